@@ -1,0 +1,227 @@
+// Categories: the filter drop-down of the sidebar (which notes are listed,
+// adding and removing categories) and the editor's category pop-up (filing
+// the open note).
+
+let categories = [];
+let currentCategoryFilter = '__all__';
+
+const categorySelectBtn = document.getElementById('categorySelectBtn');
+const categorySelectLabel = document.getElementById('categorySelectLabel');
+const categoryDropdown = document.getElementById('categoryDropdown');
+const categoryDropdownList = document.getElementById('categoryDropdownList');
+const categoryDropdownAdd = document.getElementById('categoryDropdownAdd');
+const categoryToggleBtn = document.getElementById('categoryToggleBtn');
+const categoryPopup = document.getElementById('categoryPopup');
+const categoryList = document.getElementById('categoryList');
+
+const CATEGORY_PROMPT = '请输入分类名称';
+
+function filterEntries() {
+  const entries = [{ key: '__all__', label: '所有', deletable: false }];
+  categories.forEach(function (name) { entries.push({ key: name, label: name, deletable: true }); });
+  if (settings.trashEnabled) entries.push({ key: '__trash__', label: '废纸篓', deletable: false });
+  return entries;
+}
+
+// While notes are selected the filter stays on their side of the trash.
+function selectedSides() {
+  const sides = { trashed: false, normal: false };
+  if (!selectionMode) return sides;
+  const wanted = new Set(selectedIds);
+  files.forEach(function (f) {
+    if (!wanted.has(f.id)) return;
+    if (f.trashed) sides.trashed = true;
+    else sides.normal = true;
+  });
+  return sides;
+}
+
+function buildDropdownRow(entry, disabled) {
+  const row = document.createElement('div');
+  row.className = 'dropdown-item' + (entry.key === currentCategoryFilter ? ' active' : '') + (disabled ? ' disabled' : '');
+  const label = document.createElement('span');
+  label.className = 'dropdown-item-label';
+  label.textContent = entry.label;
+  row.appendChild(label);
+  if (!disabled) row.addEventListener('click', function () { setCategoryFilter(entry.key); });
+  if (entry.deletable) {
+    const del = document.createElement('span');
+    del.className = 'dropdown-item-del' + (disabled ? ' disabled' : '');
+    del.textContent = '×';
+    del.title = '删除分类';
+    if (!disabled) {
+      del.addEventListener('click', function (e) {
+        e.stopPropagation();
+        removeCategory(entry.key);
+      });
+    }
+    row.appendChild(del);
+  }
+  return row;
+}
+
+function renderCategoryBar() {
+  if (!categoryDropdownList) return;
+  categoryDropdownList.textContent = '';
+  const sides = selectedSides();
+  let label = '所有';
+  filterEntries().forEach(function (entry) {
+    const disabled = selectionMode && (entry.key === '__trash__' ? sides.normal : sides.trashed);
+    categoryDropdownList.appendChild(buildDropdownRow(entry, disabled));
+    if (entry.key === currentCategoryFilter) label = entry.label;
+  });
+  categorySelectLabel.textContent = label;
+}
+
+function setCategoryFilter(key) {
+  saveCurrentIfEditing();
+  setEditMode(false);
+  currentCategoryFilter = key;
+  appRoot.classList.toggle('trash-view', key === '__trash__');
+  if (key === '__trash__') purgeExpiredTrash();
+  currentFileId = null;
+  renderCategoryBar();
+  renderFileList();
+  closeCategoryDropdown();
+  updateEmptyState();
+  updateTrashViewUI();
+}
+
+function addCategory(name) {
+  name = String(name == null ? '' : name).trim();
+  if (!name) return;
+  if (categories.indexOf(name) === -1) {
+    categories.push(name);
+    saveCategories();
+  }
+  currentCategoryFilter = name;
+  appRoot.classList.remove('trash-view');
+  updateTrashViewUI();
+  renderCategoryBar();
+  renderFileList();
+}
+
+function removeCategory(name) {
+  if (categories.indexOf(name) === -1) return;
+  if (!confirm('删除分类「' + name + '」？该分类下的记事将变为未分类。')) return;
+  categories = categories.filter(function (c) { return c !== name; });
+  saveCategories();
+  files.forEach(function (f) { if (f.category === name) f.category = ''; });
+  saveFiles();
+  if (currentCategoryFilter === name) {
+    currentCategoryFilter = '__all__';
+    appRoot.classList.remove('trash-view');
+  }
+  renderCategoryBar();
+  renderFileList();
+  updateCategoryToggleLabel();
+}
+
+function openCategoryDropdown() {
+  renderCategoryBar();
+  categoryDropdown.hidden = false;
+}
+
+function closeCategoryDropdown() {
+  if (categoryDropdown) categoryDropdown.hidden = true;
+}
+
+function updateCategoryToggleLabel() {
+  if (!categoryToggleBtn) return;
+  const f = getCurrentFile();
+  const caret = document.createElement('span');
+  caret.className = 'caret';
+  caret.textContent = '▾';
+  categoryToggleBtn.textContent = ((f && f.category) || '未分类') + ' ';
+  categoryToggleBtn.appendChild(caret);
+  categoryToggleBtn.style.display = selectionMode || (f && f.trashed) ? 'none' : '';
+}
+
+function openCategoryPopup() {
+  renderCategoryList();
+  categoryPopup.hidden = false;
+}
+
+function closeCategoryPopup() {
+  if (categoryPopup) categoryPopup.hidden = true;
+}
+
+function buildCategoryItem(text, className, onClick) {
+  const item = document.createElement('div');
+  item.className = className;
+  item.textContent = text;
+  item.addEventListener('click', onClick);
+  return item;
+}
+
+function renderCategoryList() {
+  if (!categoryList) return;
+  categoryList.textContent = '';
+  const f = getCurrentFile();
+  const current = (f && f.category) || '';
+  [''].concat(categories).forEach(function (key) {
+    const cls = 'category-list-item' + (key === current ? ' selected' : '');
+    categoryList.appendChild(buildCategoryItem(key || '未分类', cls, function () {
+      setCurrentCategory(key);
+      closeCategoryPopup();
+    }));
+  });
+  categoryList.appendChild(buildCategoryItem('＋ 新建分类', 'category-list-item add-new', fileUnderNewCategory));
+}
+
+function fileUnderNewCategory(e) {
+  // The items are rebuilt below; keep the document's outside-click check from
+  // taking this (by then detached) item for a click outside the pop-up.
+  e.stopPropagation();
+  const answer = prompt(CATEGORY_PROMPT);
+  if (!answer) {
+    renderCategoryList();
+    return;
+  }
+  const name = answer.trim();
+  if (name && categories.indexOf(name) === -1) {
+    categories.push(name);
+    saveCategories();
+  }
+  setCurrentCategory(name);
+  closeCategoryPopup();
+}
+
+function setCurrentCategory(cat) {
+  const f = getCurrentFile();
+  if (!f) return;
+  f.category = cat || '';
+  f.updated = Date.now();
+  saveFiles();
+  updateCategoryToggleLabel();
+  renderFileList();
+}
+
+function clickLandedIn(e, elements) {
+  return elements.some(function (el) { return el && el.contains(e.target); });
+}
+
+categorySelectBtn.addEventListener('click', function (e) {
+  e.stopPropagation();
+  if (categoryDropdown.hidden) openCategoryDropdown();
+  else closeCategoryDropdown();
+});
+
+categoryDropdownAdd.addEventListener('click', function (e) {
+  e.stopPropagation();
+  const answer = prompt(CATEGORY_PROMPT);
+  if (answer) addCategory(answer);
+  else renderCategoryBar();
+  closeCategoryDropdown();
+});
+
+categoryToggleBtn.addEventListener('click', function (e) {
+  e.stopPropagation();
+  if (categoryPopup.hidden) openCategoryPopup();
+  else closeCategoryPopup();
+});
+
+document.addEventListener('click', function (e) {
+  if (!categoryDropdown.hidden && !clickLandedIn(e, [categorySelectBtn, categoryDropdown])) closeCategoryDropdown();
+  if (!categoryPopup.hidden && !clickLandedIn(e, [categoryToggleBtn, categoryPopup])) closeCategoryPopup();
+});

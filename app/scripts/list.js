@@ -1,0 +1,202 @@
+// Sidebar note list: which notes are listed, in which order and under which
+// group titles, how a row looks, and the search box that narrows the list.
+// The list is always rebuilt whole; the caches below only spare the work of
+// deriving names and body text that have not changed since the last render.
+
+let searchKeyword = '';
+let currentVisibleIds = [];
+
+const searchInput = document.getElementById('searchInput');
+const fileList = document.getElementById('fileList');
+
+const HIT_OPEN = '<span style="background:#ffecb3;color:#d84315;">';
+const EMPTY_LINE_STYLE = 'padding:20px 14px;color:#999;font-size:12px;text-align:center;';
+
+// Per note id: the lower-cased display name, valid while title, body and
+// fallback name are the very strings it was derived from.
+const listNameCache = new Map();
+// Per note id: the lower-cased plain text of the body, valid for one body string.
+const listBodyCache = new Map();
+
+function cachedNameEntry(f) {
+  const hit = listNameCache.get(f.id);
+  if (hit && hit.title === f.title && hit.content === f.content && hit.name === f.name) return hit;
+  const display = displayName(f);
+  const entry = { title: f.title, content: f.content, name: f.name, display: display, lower: display.toLowerCase() };
+  listNameCache.set(f.id, entry);
+  return entry;
+}
+
+function cachedBodyLower(f) {
+  const hit = listBodyCache.get(f.id);
+  if (hit && hit.content === f.content) return hit.lower;
+  const lower = htmlToText(f.content).toLowerCase();
+  listBodyCache.set(f.id, { content: f.content, lower: lower });
+  return lower;
+}
+
+// Drop entries of notes that are gone, once the caches clearly outgrow the list.
+function trimListCaches() {
+  if (listNameCache.size <= files.length * 2 + 64 && listBodyCache.size <= files.length * 2 + 64) return;
+  const live = new Set(files.map(function (f) { return f.id; }));
+  [listNameCache, listBodyCache].forEach(function (cache) {
+    cache.forEach(function (_v, id) { if (!live.has(id)) cache.delete(id); });
+  });
+}
+
+function passesView(f, filter) {
+  if (filter === '__trash__') return !!f.trashed;
+  if (f.trashed) return false;
+  return filter === '__all__' || (f.category || '') === filter;
+}
+
+function passesSearch(f, keyword, searchBody) {
+  if (!keyword) return true;
+  if (cachedNameEntry(f).lower.indexOf(keyword) !== -1) return true;
+  return searchBody && cachedBodyLower(f).indexOf(keyword) !== -1;
+}
+
+// The notes of the current view that match the keyword, in display order.
+function listedNotes(keyword) {
+  const filter = currentCategoryFilter;
+  const searchBody = settings.mode === 'simple';
+  const kept = files.filter(function (f) {
+    return passesView(f, filter) && passesSearch(f, keyword, searchBody);
+  });
+  if (filter === '__trash__') return kept;
+  const pinned = kept.filter(function (f) { return f.pinned; });
+  return pinned.length ? pinned.concat(kept.filter(function (f) { return !f.pinned; })) : kept;
+}
+
+// Selected notes that the view or search hides, in selection order.
+function hiddenSelectedNotes(kept) {
+  const keptIds = new Set(kept.map(function (f) { return f.id; }));
+  const byId = new Map();
+  files.forEach(function (f) { if (!byId.has(f.id)) byId.set(f.id, f); });
+  const extra = [];
+  selectedIds.forEach(function (id) {
+    const f = byId.get(id);
+    if (f && !keptIds.has(id)) extra.push(f);
+  });
+  return extra;
+}
+
+function groupTitleHtml(label) {
+  return '<div class="file-group-title">' + escapeHtml(label) + '</div>';
+}
+
+function emptyLineHtml(text) {
+  return '<div style="' + EMPTY_LINE_STYLE + '">' + escapeHtml(text) + '</div>';
+}
+
+// One row: check box, icon, name. Built as markup so a whole list is parsed at once.
+function buildItemHtml(f, keyword, selected) {
+  const name = cachedNameEntry(f).display;
+  let cls = 'file-item';
+  if (f.id === currentFileId) cls += ' active';
+  if (selectionMode) cls += ' selectable';
+  if (selected.has(f.id)) cls += ' selected';
+  return '<div class="' + cls + '" data-id="' + escapeHtml(f.id) + '">' +
+    '<div class="check-box"></div><div class="file-icon">\u{1F4C4}</div>' +
+    '<div class="file-name" title="' + escapeHtml(name) + '">' +
+    (keyword ? highlightKeyword(name, keyword) : escapeHtml(name)) + '</div></div>';
+}
+
+function renderFileList() {
+  const keyword = searchKeyword.trim().toLowerCase();
+  const kept = listedNotes(keyword);
+  currentVisibleIds = kept.map(function (f) { return f.id; });
+  const selected = new Set(selectedIds);
+  const rowNotes = [];
+  let html = '';
+  const addRows = function (notes) {
+    notes.forEach(function (f) {
+      html += buildItemHtml(f, keyword, selected);
+      rowNotes.push(f);
+    });
+  };
+
+  if (!selectionMode) {
+    addRows(kept);
+    if (keyword && !kept.length) html += emptyLineHtml('未找到匹配的记事');
+  } else {
+    const extra = hiddenSelectedNotes(kept);
+    const label = keyword ? '搜索结果' : (currentCategoryFilter !== '__all__' ? '筛选结果' : '');
+    if (kept.length) {
+      if (label) html += groupTitleHtml(label);
+      addRows(kept);
+    }
+    if (extra.length) {
+      html += groupTitleHtml('已选择记事');
+      addRows(extra);
+    }
+    if (!kept.length && !extra.length) html += emptyLineHtml(keyword ? '未找到匹配的记事' : '没有记事');
+  }
+
+  fileList.innerHTML = html;
+  const rows = fileList.getElementsByClassName('file-item');
+  for (let i = 0; i < rowNotes.length; i++) attachItemEvents(rows[i], rowNotes[i]);
+  trimListCaches();
+
+  renderCategoryBar();
+  updateBatchBar();
+}
+
+// Lower-cases text while recording, for each unit of the result, the index in
+// `text` it came from, for the rare letters whose lower case has another length.
+function lowerWithIndex(text) {
+  let lower = '';
+  const from = [];
+  for (let i = 0; i < text.length;) {
+    const cp = text.codePointAt(i);
+    const len = cp > 0xffff ? 2 : 1;
+    const piece = String.fromCodePoint(cp).toLowerCase();
+    for (let k = 0; k < piece.length; k++) from.push(i);
+    lower += piece;
+    i += len;
+  }
+  from.push(text.length);
+  return { lower: lower, from: from };
+}
+
+function highlightKeyword(text, kw) {
+  text = String(text);
+  kw = String(kw || '').toLowerCase();
+  if (!kw) return escapeHtml(text);
+  let lower = text.toLowerCase();
+  let from = null;
+  if (lower.length !== text.length) {
+    const mapped = lowerWithIndex(text);
+    lower = mapped.lower;
+    from = mapped.from;
+  }
+  const at = function (i) { return from ? from[i] : i; };
+  let out = '';
+  let last = 0;
+  for (let hit = lower.indexOf(kw); hit !== -1; hit = lower.indexOf(kw, hit + kw.length)) {
+    const start = at(hit);
+    const end = at(hit + kw.length);
+    if (start < last) continue;
+    out += escapeHtml(text.slice(last, start)) + HIT_OPEN + escapeHtml(text.slice(start, end)) + '</span>';
+    last = end;
+  }
+  return out + escapeHtml(text.slice(last));
+}
+
+// Until the row gestures take over: a tap opens the note (or toggles it while
+// selecting) and the context menu starts selecting with this note.
+function attachItemEvents(item, f) {
+  item.addEventListener('click', function () {
+    if (selectionMode) toggleSelect(f.id);
+    else loadFile(f.id);
+  });
+  item.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+    if (!selectionMode) enterSelectionMode(f.id);
+  });
+}
+
+searchInput.addEventListener('input', function () {
+  searchKeyword = searchInput.value;
+  renderFileList();
+});
