@@ -1,0 +1,230 @@
+// The open note: which one it is, view and edit mode, creation, and the
+// write-back of the body into its record.
+
+let currentFileId = null;
+let editMode = false;
+let saveContentTimer = null;
+// The note the pending debounced save was scheduled for: a pending edit is
+// always written into the note it was typed in.
+let saveContentFileId = null;
+
+const SAVE_CONTENT_DELAY_MS = 400;
+const NEW_NOTE_TITLE = '新记事';
+
+const appRoot = document.getElementById('app');
+const titleInput = document.getElementById('titleInput');
+const contentEditor = document.getElementById('contentEditor');
+const emptyState = document.getElementById('emptyState');
+const editEnterBtn = document.getElementById('editEnterBtn');
+const editDoneBtn = document.getElementById('editDoneBtn');
+const newFileBtn = document.getElementById('newFileBtn');
+
+function findFile(id) {
+  if (id === null || id === undefined) return undefined;
+  return files.find(function (f) { return f.id === id; });
+}
+
+function getCurrentFile() {
+  return findFile(currentFileId);
+}
+
+function updateFile(id, updates) {
+  const f = findFile(id);
+  if (!f) return;
+  Object.assign(f, updates);
+  f.updated = Date.now();
+  saveFiles();
+}
+
+function cleanContentHTML() {
+  if (!contentEditor.querySelector('mark.search-hit')) return contentEditor.innerHTML;
+  const clone = contentEditor.cloneNode(true);
+  unwrapSearchMarks(clone);
+  return clone.innerHTML;
+}
+
+// The one body write; a body too large to store is reported and kept in the
+// editor so that the next write can try again.
+function writeBody(id) {
+  try {
+    updateFile(id, { content: cleanContentHTML() });
+  } catch (e) {
+    toast('内容过大，可能无法保存');
+  }
+}
+
+function writeCurrentBody() {
+  if (getCurrentFile()) writeBody(currentFileId);
+}
+
+function writePendingBody() {
+  if (findFile(saveContentFileId)) writeBody(saveContentFileId);
+}
+
+function scheduleSaveContent() {
+  if (!getCurrentFile()) return;
+  clearTimeout(saveContentTimer);
+  saveContentFileId = currentFileId;
+  saveContentTimer = setTimeout(function () {
+    saveContentTimer = null;
+    writePendingBody();
+  }, SAVE_CONTENT_DELAY_MS);
+}
+
+function flushSaveContent() {
+  if (saveContentTimer === null) return;
+  clearTimeout(saveContentTimer);
+  saveContentTimer = null;
+  writePendingBody();
+}
+
+function saveCurrentIfEditing() {
+  flushSaveContent();
+  if (editMode) writeCurrentBody();
+}
+
+function updateEmptyState() {
+  const open = !!getCurrentFile();
+  appRoot.classList.toggle('no-note', !open);
+  emptyState.hidden = open;
+  if (open) return;
+  // The editor is about to be emptied: a pending edit must not go with it.
+  flushSaveContent();
+  titleInput.value = '';
+  titleInput.placeholder = '标题';
+  contentEditor.innerHTML = '';
+}
+
+function createFile() {
+  if (inTrashView()) return;
+  saveCurrentIfEditing();
+  // Leave multi-selection while the editor and currentFileId still agree, so
+  // that its mode change writes the old body into the old note.
+  exitSelectionMode();
+  const filter = currentCategoryFilter;
+  const f = {
+    id: genId(),
+    name: '',
+    title: NEW_NOTE_TITLE,
+    content: '',
+    updated: Date.now(),
+    category: filter === '__all__' || filter === '__trash__' ? '' : filter,
+    trashed: false,
+  };
+  files.unshift(f);
+  currentFileId = f.id;
+  saveFiles();
+  renderFileList();
+  loadFile(f.id);
+}
+
+function loadFile(id) {
+  const f = findFile(id);
+  if (!f) return;
+  closePanels();
+  flushSaveContent();
+  currentFileId = id;
+  titleInput.value = f.title || '';
+  titleInput.placeholder = firstLineOfContent(f.content) || '未命名';
+  contentEditor.innerHTML = f.content || '';
+  deselectMedia();
+  updateWordCount();
+  clearHistory();
+  pushHistoryNow();
+  clearSearchMarks();
+  setEditMode(false);
+  closeCategoryPopup();
+  updateCategoryToggleLabel();
+  updateTrashCountdown();
+  renderFileList();
+  updateEmptyState();
+}
+
+function setEditMode(editing) {
+  if (editing && inTrashView()) return;
+  closePanels();
+  flushSaveContent();
+  editMode = !!editing;
+  appRoot.classList.toggle('editing', editMode);
+  contentEditor.setAttribute('contenteditable', editMode ? 'true' : 'false');
+  titleInput.readOnly = !editMode;
+  if (editMode) {
+    contentEditor.focus();
+    saveSelection();
+  } else {
+    writeCurrentBody();
+    deselectMedia();
+    contentEditor.blur();
+    if (document.activeElement === titleInput) titleInput.blur();
+  }
+  updateEditEnterBtn();
+}
+
+// Whether a gesture of the current setting may switch to edit mode now.
+function canEnterEdit(gesture) {
+  return settings.editEnter === gesture && !editMode && !!getCurrentFile() &&
+    !inTrashView() && !selectionMode;
+}
+
+function enterEditFromTitle(gesture) {
+  if (!canEnterEdit(gesture)) return;
+  setEditMode(true);
+  titleInput.focus();
+  const end = titleInput.value.length;
+  titleInput.setSelectionRange(end, end);
+}
+
+// Puts the caret where the double click was, when the browser can tell.
+function placeCaretAtPoint(x, y) {
+  try {
+    if (!document.caretRangeFromPoint) return;
+    const r = document.caretRangeFromPoint(x, y);
+    if (!r || !contentEditor.contains(r.startContainer)) return;
+    r.collapse(true);
+    const sel = window.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(r);
+    savedRange = r.cloneRange();
+  } catch (e) {
+    // The caret stays where focusing put it.
+  }
+}
+
+titleInput.addEventListener('input', function () {
+  if (!getCurrentFile()) return;
+  updateFile(currentFileId, { title: titleInput.value });
+  renderFileList();
+});
+
+titleInput.addEventListener('click', function () { enterEditFromTitle('click'); });
+titleInput.addEventListener('dblclick', function (e) {
+  if (!canEnterEdit('dblclick')) return;
+  e.preventDefault();
+  enterEditFromTitle('dblclick');
+});
+
+contentEditor.addEventListener('click', function () {
+  saveSelection();
+  if (canEnterEdit('click')) setEditMode(true);
+});
+contentEditor.addEventListener('dblclick', function (e) {
+  if (!canEnterEdit('dblclick')) return;
+  e.preventDefault();
+  setEditMode(true);
+  placeCaretAtPoint(e.clientX, e.clientY);
+});
+
+attachLongPress(titleInput, function () { enterEditFromTitle('longpress'); });
+attachLongPress(contentEditor, function () {
+  if (canEnterEdit('longpress')) setEditMode(true);
+});
+
+editEnterBtn.addEventListener('click', function (e) {
+  e.stopPropagation();
+  if (canEnterEdit('editbtn')) setEditMode(true);
+});
+editDoneBtn.addEventListener('click', function (e) {
+  e.stopPropagation();
+  setEditMode(false);
+});
+newFileBtn.addEventListener('click', createFile);

@@ -1,0 +1,215 @@
+// Direct input into the body: the character count, the long press, the
+// per-input save and snapshot, large deletions, pasted tables, block
+// insertion and the caret anchor of an empty body.
+
+const LONG_PRESS_MS = 500;
+const LONG_PRESS_TOLERANCE_PX = 10;
+const LARGE_DELETE_THRESHOLD = 20;
+const CARET_ANCHOR = '\u200B';
+const TABLE_CLASS = 'media-block';
+const TABLE_STYLE = 'width:100%;';
+
+const wordCount = document.getElementById('wordCount');
+
+// Counts what a reader sees as characters: no white space, no caret anchors,
+// UTF-16 code units (a character outside the BMP counts 2).
+function countVisibleChars(text) {
+  return text.replace(/[\s\u200B]/g, '').length;
+}
+
+function updateWordCount() {
+  wordCount.textContent = '共 ' + countVisibleChars(contentEditor.innerText || '') + ' 字';
+}
+
+function attachLongPress(el, callback) {
+  let timer = null;
+  let fired = false;
+  let startX = 0;
+  let startY = 0;
+  function cancel() {
+    if (timer === null) return;
+    clearTimeout(timer);
+    timer = null;
+  }
+  el.addEventListener('pointerdown', function (e) {
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    fired = false;
+    startX = e.clientX;
+    startY = e.clientY;
+    cancel();
+    timer = setTimeout(function () {
+      timer = null;
+      fired = true;
+      callback();
+    }, LONG_PRESS_MS);
+  });
+  el.addEventListener('pointermove', function (e) {
+    if (timer === null) return;
+    if (Math.abs(e.clientX - startX) > LONG_PRESS_TOLERANCE_PX ||
+        Math.abs(e.clientY - startY) > LONG_PRESS_TOLERANCE_PX) cancel();
+  });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    el.addEventListener(type, cancel);
+  });
+  // The menu a long touch raises would cover the editor just switched on.
+  el.addEventListener('contextmenu', function (e) {
+    if (fired) e.preventDefault();
+  });
+}
+
+function selectOnly(range) {
+  const sel = window.getSelection();
+  sel.removeAllRanges();
+  sel.addRange(range);
+}
+
+// Where a block goes: the saved selection, else the live one, else the end.
+function blockInsertionRange() {
+  if (rangeInEditor(savedRange)) {
+    const r = savedRange.cloneRange();
+    try {
+      r.deleteContents();
+    } catch (e) {
+      // Inserting at the range's start still works.
+    }
+    return r;
+  }
+  const live = selectionRangeInEditor();
+  if (live) {
+    live.deleteContents();
+    return live;
+  }
+  const end = document.createRange();
+  end.selectNodeContents(contentEditor);
+  end.collapse(false);
+  return end;
+}
+
+function insertBlockNode(node) {
+  contentEditor.focus();
+  blockInsertionRange().insertNode(node);
+  const anchor = document.createTextNode(CARET_ANCHOR);
+  node.parentNode.insertBefore(anchor, node.nextSibling);
+  const caret = document.createRange();
+  caret.setStartAfter(anchor);
+  caret.collapse(true);
+  selectOnly(caret);
+  savedRange = caret.cloneRange();
+  updateWordCount();
+  scheduleSaveContent();
+}
+
+function insertTableHtml(html) {
+  const doc = new DOMParser().parseFromString(html, 'text/html');
+  removeUnsafeElements(doc, ['style']);
+  const table = doc.querySelector('table');
+  if (!table) return;
+  table.setAttribute('class', TABLE_CLASS);
+  table.removeAttribute('width');
+  table.removeAttribute('height');
+  if (!table.hasAttribute('style')) table.setAttribute('style', TABLE_STYLE);
+  removeUnsafeAttributes(table);
+  insertBlockNode(document.importNode(table, true));
+}
+
+function insertTableFromTSV(text) {
+  const lines = text.replace(/\r\n/g, '\n').replace(/\r/g, '\n').split('\n');
+  while (lines.length && !lines[lines.length - 1].trim()) lines.pop();
+  if (!lines.length) return;
+  const table = document.createElement('table');
+  table.className = TABLE_CLASS;
+  table.setAttribute('style', TABLE_STYLE);
+  lines.forEach(function (line) {
+    const tr = document.createElement('tr');
+    line.split('\t').forEach(function (piece) {
+      const td = document.createElement('td');
+      td.innerHTML = escapeHtml(piece);
+      tr.appendChild(td);
+    });
+    table.appendChild(tr);
+  });
+  insertBlockNode(table);
+}
+
+function readClipboard(data, type) {
+  try {
+    return data.getData(type) || '';
+  } catch (e) {
+    return '';
+  }
+}
+
+// The range a deletion is about to remove, as a live range, or null.
+function deletionRange(e) {
+  const targets = e.getTargetRanges ? e.getTargetRanges() : [];
+  if (!targets || !targets.length) return null;
+  try {
+    const r = document.createRange();
+    r.setStart(targets[0].startContainer, targets[0].startOffset);
+    r.setEnd(targets[0].endContainer, targets[0].endOffset);
+    return r;
+  } catch (err) {
+    return null;
+  }
+}
+
+function confirmLargeDeletion(e) {
+  if (!e.inputType || e.inputType.indexOf('delete') !== 0) return;
+  if (!getCurrentFile()) return;
+  const range = deletionRange(e);
+  if (!range) return;
+  const count = range.toString().length;
+  if (count < LARGE_DELETE_THRESHOLD) return;
+  e.preventDefault();
+  if (!confirm('检测到大量字符删除（约 ' + count + ' 个字符），确认删除？')) return;
+  selectOnly(range);
+  range.deleteContents();
+  savedRange = range.cloneRange();
+  formatRange = null;
+  writeCurrentBody();
+  updateWordCount();
+  pushHistoryNow();
+}
+
+function pasteIntoBody(e) {
+  if (!editMode) {
+    e.preventDefault();
+    return;
+  }
+  const data = e.clipboardData;
+  if (!data) return;
+  const html = readClipboard(data, 'text/html');
+  if (/<table[\s>]/i.test(html)) {
+    e.preventDefault();
+    insertTableHtml(html);
+    return;
+  }
+  const text = readClipboard(data, 'text/plain');
+  if (text.indexOf('\t') >= 0 && text.indexOf('\n') >= 0) {
+    e.preventDefault();
+    insertTableFromTSV(text);
+  }
+}
+
+// An empty body gets a caret anchor on focus, so the caret has a text node
+// to sit in and the placeholder goes away while the user writes.
+function anchorEmptyBody() {
+  if (contentEditor.firstChild) return;
+  const anchor = document.createTextNode(CARET_ANCHOR);
+  contentEditor.appendChild(anchor);
+  const caret = document.createRange();
+  caret.setStart(anchor, 0);
+  caret.collapse(true);
+  selectOnly(caret);
+  savedRange = caret.cloneRange();
+}
+
+contentEditor.addEventListener('input', function () {
+  updateWordCount();
+  if (!getCurrentFile()) return;
+  scheduleSaveContent();
+  schedulePushHistory();
+});
+contentEditor.addEventListener('beforeinput', confirmLargeDeletion);
+contentEditor.addEventListener('paste', pasteIntoBody);
+contentEditor.addEventListener('focus', anchorEmptyBody);

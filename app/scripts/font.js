@@ -1,0 +1,59 @@
+// The font panel's typeface tiles and colour swatches, built for the
+// current mode.
+
+const fonts = [
+  { name: '默认', family: '-apple-system, "PingFang SC", "Microsoft YaHei", sans-serif' },
+  { name: '宋体', family: '"SimSun", "Songti SC", serif' },
+  { name: '黑体', family: '"SimHei", "Heiti SC", sans-serif' },
+  { name: '微软雅黑', family: '"Microsoft YaHei", "PingFang SC", sans-serif' },
+  { name: '楷体', family: '"KaiTi", "STKaiti", serif' },
+  { name: '仿宋', family: '"FangSong", "STFangsong", serif' },
+  { name: '幼圆', family: '"YouYuan", "STYuan", sans-serif' },
+  { name: '隶书', family: '"LiSu", "STLiti", serif' },
+  { name: 'Impact', family: 'Impact, Charcoal, sans-serif' },
+  { name: 'Monospace', family: '"Courier New", Courier, monospace' },
+];
+const SIMPLE_FONT_COUNT = 3;
+const colors = [
+  '#757575', '#ffffff', '#212121', '#e53935', '#f48fb1', '#ab47bc', '#7e57c2',
+  '#3f51b5', '#29b6f6', '#00bcd4', '#66bb6a', '#ffeb3b', '#ffa726', '#ff7043',
+  '#8d6e63', '#26c6da', '#ec407a', '#5c6bc0', '#263238',
+];
+const SIMPLE_COLORS = ['#212121', '#e53935'];
+const CUSTOM_COLOR_ICON = '<svg class="icon" viewBox="0 0 24 24" fill="none" stroke="currentColor" ' +
+  'stroke-width="2"><circle cx="12" cy="12" r="10"/></svg>';
+
+const fontList = document.getElementById('fontList');
+const colorList = document.getElementById('colorList');
+
+function isSimpleMode() {
+  return settings.mode === 'simple';
+}
+
+function buildFontList() {
+  fontList.innerHTML = '';
+  const entries = isSimpleMode() ? fonts.slice(0, SIMPLE_FONT_COUNT) : fonts;
+  entries.forEach(function (entry, i) {
+    const tile = document.createElement('div');
+    tile.className = i === 0 ? 'font-item selected' : 'font-item';
+    tile.textContent = entry.name;
+    tile.style.fontFamily = entry.family;
+    fontList.appendChild(tile);
+  });
+}
+
+function buildColorList() {
+  colorList.innerHTML = '';
+  const entries = isSimpleMode() ? SIMPLE_COLORS : colors;
+  entries.forEach(function (color, i) {
+    const swatch = document.createElement('div');
+    swatch.className = i === 0 ? 'color-item selected' : 'color-item';
+    swatch.style.background = color;
+    colorList.appendChild(swatch);
+  });
+  const custom = document.createElement('div');
+  custom.className = 'color-item color-custom';
+  custom.title = '自选颜色';
+  custom.innerHTML = CUSTOM_COLOR_ICON;
+  colorList.appendChild(custom);
+}
