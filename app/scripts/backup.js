@@ -1,0 +1,272 @@
+/* External backup of all notes and categories through the host (Android
+   bridge or desktop commands), and the start-up load that restores it. */
+
+const EXT_DATA_FILE = 'notepad_data.json';
+const EXT_CAT_FILE = 'notepad_categories.json';
+const EXT_WRITE_DELAY_MS = 600;
+const EXT_WARN_MS = 4000;
+const PERMISSION_POLL_MS = 400;
+const PERMISSION_POLL_LIMIT = 50;
+const NO_PERMISSION_MSG = '未授予存储权限：数据仅存于本机，卸载将丢失';
+
+// One warning about the backup per page load, whichever comes first.
+let __extWarned = false;
+let __extTimer = null;
+let __extPermAskedOnce = false;
+
+function npAndroidDocs() {
+  const docs = window.AndroidDocs;
+  if (docs && typeof docs.saveDataFile === 'function' && typeof docs.readDataFile === 'function') return docs;
+  return null;
+}
+
+function npDesktop() {
+  const host = window.__notepadHost;
+  return host && typeof host.invoke === 'function' ? host : null;
+}
+
+// Always a promise, even when the bridge throws instead of rejecting.
+function npInvoke(host, name, args) {
+  try {
+    return Promise.resolve(host.invoke(name, args));
+  } catch (e) {
+    return Promise.reject(e);
+  }
+}
+
+function npWarnOnce(msg) {
+  if (__extWarned) return;
+  __extWarned = true;
+  toast(msg, EXT_WARN_MS);
+}
+
+function npToB64(str) {
+  try {
+    const bytes = new TextEncoder().encode(str);
+    let binary = '';
+    const chunk = 0x8000;
+    for (let i = 0; i < bytes.length; i += chunk) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+    }
+    return btoa(binary);
+  } catch (e) {
+    return '';
+  }
+}
+
+function npWriteExt(name, obj) {
+  const docs = npAndroidDocs();
+  if (!docs) return;
+  let reply;
+  try {
+    reply = docs.saveDataFile(name, npToB64(JSON.stringify(obj)));
+  } catch (e) {
+    npWarnOnce('外部备份异常：' + (e && e.message ? e.message : e));
+    return;
+  }
+  let result;
+  try {
+    result = JSON.parse(reply);
+  } catch (e) {
+    return;
+  }
+  if (!result || typeof result !== 'object' || result.ok) return;
+  if (result.needPermission) {
+    npRequestPermissionIfNeeded();
+  } else {
+    npWarnOnce('外部备份失败：' + (result.error || '未知') + '（数据仅存本地）');
+  }
+}
+
+function npFlushExternal() {
+  if (__extTimer) {
+    clearTimeout(__extTimer);
+    __extTimer = null;
+  }
+  npWriteExt(EXT_DATA_FILE, files);
+  const catText = readStorage(CAT_KEY);
+  let cats = null;
+  try {
+    cats = catText == null ? [] : JSON.parse(catText);
+  } catch (e) {
+    cats = null;
+  }
+  if (cats !== null) npWriteExt(EXT_CAT_FILE, cats);
+  const host = npDesktop();
+  if (!host) return;
+  npInvoke(host, 'save_to_downloads', { data: JSON.stringify(files), name: EXT_DATA_FILE }).catch(() => {});
+  npInvoke(host, 'save_to_downloads', { data: catText == null ? '[]' : catText, name: EXT_CAT_FILE }).catch(() => {});
+}
+
+function npSaveExternal() {
+  if (__extTimer) clearTimeout(__extTimer);
+  __extTimer = setTimeout(npFlushExternal, EXT_WRITE_DELAY_MS);
+}
+
+function npReadAndroidFile(docs, name) {
+  try {
+    const reply = JSON.parse(docs.readDataFile(name));
+    if (reply && reply.ok && typeof reply.content === 'string' && reply.content !== '') {
+      return { value: JSON.parse(reply.content) };
+    }
+  } catch (e) {
+    // A bad reply counts as no file here; the desktop host may still have one.
+  }
+  return null;
+}
+
+// Calls cb exactly once: with the parsed file, or null when there is none.
+function npLoadExternalFile(name, cb) {
+  const docs = npAndroidDocs();
+  const found = docs ? npReadAndroidFile(docs, name) : null;
+  if (found) {
+    cb(found.value);
+    return;
+  }
+  const host = npDesktop();
+  if (!host) {
+    cb(null);
+    return;
+  }
+  npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
+    let value = null;
+    try {
+      value = JSON.parse(text);
+    } catch (e) {
+      value = null;
+    }
+    cb(value);
+  }, () => cb(null));
+}
+
+function npLoadExternal(cb) {
+  npLoadExternalFile(EXT_DATA_FILE, cb);
+}
+
+function npLoadExternalCat(cb) {
+  npLoadExternalFile(EXT_CAT_FILE, cb);
+}
+
+function npPermissionGranted(docs) {
+  try {
+    return !!docs.isStoragePermissionGranted();
+  } catch (e) {
+    return false;
+  }
+}
+
+function npPollPermission(docs) {
+  let polls = 0;
+  const timer = setInterval(() => {
+    polls += 1;
+    if (npPermissionGranted(docs)) {
+      clearInterval(timer);
+      npFlushExternal();
+    } else if (polls > PERMISSION_POLL_LIMIT) {
+      clearInterval(timer);
+      npWarnOnce(NO_PERMISSION_MSG);
+    }
+  }, PERMISSION_POLL_MS);
+}
+
+function npRequestPermissionIfNeeded() {
+  try {
+    const docs = window.AndroidDocs;
+    if (!docs || typeof docs.isStoragePermissionGranted !== 'function' ||
+        typeof docs.requestStoragePermission !== 'function') return;
+    if (docs.isStoragePermissionGranted()) {
+      __extPermAskedOnce = true;
+      return;
+    }
+    if (__extPermAskedOnce) return;
+    __extPermAskedOnce = true;
+    docs.requestStoragePermission();
+    npPollPermission(docs);
+  } catch (e) {
+    // The permission flow is best effort; the notes stay in local storage.
+  }
+}
+
+// The list shown after any load: expired trash removed, everything redrawn.
+function runLoadRefresh() {
+  purgeExpiredTrash();
+  renderFileList();
+  renderCategoryBar();
+  updateEmptyState();
+  updateTrashViewUI();
+  maybeAutoSelectFirst();
+}
+
+// A backup written by this installation can lag behind local storage by the
+// write delay (a crash or kill inside it). It is such a stale copy when it
+// holds no note the local list lacks while the local list is newer.
+function isStaleCopyOfLocal(backup) {
+  const local = new Map();
+  files.forEach((f) => {
+    if (!local.has(f.id)) local.set(f.id, f);
+  });
+  const backupIds = new Set();
+  let localNewer = false;
+  for (const b of backup) {
+    const mine = local.get(b.id);
+    if (!mine) return false;
+    backupIds.add(b.id);
+    if ((Number(mine.updated) || 0) > (Number(b.updated) || 0) ||
+        (Number(mine.trashedAt) || 0) > (Number(b.trashedAt) || 0)) localNewer = true;
+  }
+  return localNewer || files.some((f) => !backupIds.has(f.id));
+}
+
+function restoreCategoriesFromBackup() {
+  npLoadExternalCat((cats) => {
+    if (!Array.isArray(cats)) return;
+    writeStorage(CAT_KEY, JSON.stringify(cats));
+    categories = cats;
+    renderCategoryList();
+  });
+}
+
+// Replaces the notes with a non-empty backup unless it is a stale copy of
+// them; returns whether it did.
+function applyBackup(value) {
+  const backup = normalizeFileList(value);
+  if (!Array.isArray(value) || value.length === 0 || isStaleCopyOfLocal(backup)) return false;
+  backup.forEach((f) => {
+    if (typeof f.content === 'string') f.content = cleanExternalHtml(f.content);
+  });
+  files = backup;
+  runLoadRefresh();
+  restoreCategoriesFromBackup();
+  return true;
+}
+
+function createFirstNote() {
+  files.push({ id: genId(), name: '新记事', title: '', content: '', updated: Date.now() });
+  runLoadRefresh();
+  saveFiles();
+}
+
+function loadFiles() {
+  files = readLocalFiles();
+  if (files.length) {
+    runLoadRefresh();
+    npLoadExternal((value) => {
+      if (!applyBackup(value)) npSaveExternal();
+    });
+    return;
+  }
+  npLoadExternal((value) => {
+    if (!applyBackup(value)) createFirstNote();
+  });
+}
+
+// The page's object for hosts. Export is looked up when called.
+function npHostApi() {
+  return {
+    exportFiles: function () { return exportFiles.apply(null, arguments); },
+    buildPayload: function () { return buildPayload.apply(null, arguments); },
+    flush: npFlushExternal,
+    onPermissionGranted: () => npFlushExternal(),
+    onPermissionDenied: () => npWarnOnce(NO_PERMISSION_MSG),
+  };
+}

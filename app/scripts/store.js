@@ -1,0 +1,124 @@
+/* Note records, their local persistence, display names and trash expiry. */
+
+const STORAGE_KEY = 'notepad_files_v4';
+const LEGACY_KEY = 'notepad_files_v3';
+const CAT_KEY = 'notepad_categories_v1';
+const TRASH_EXPIRE_MS = 10 * 24 * 60 * 60 * 1000;
+const APP_VERSION = '1.0';
+const FIRST_LINE_MAX = 40;
+const TEXT_BLOCK_TAGS = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6']);
+
+let files = [];
+
+// The rule applied to every list of notes read from storage or a backup.
+function normalizeFileList(value) {
+  if (!Array.isArray(value)) return [];
+  const list = value.filter((f) => f && f.id);
+  list.forEach((f) => {
+    if (typeof f.category !== 'string') f.category = '';
+    f.trashed = !!f.trashed;
+  });
+  return list;
+}
+
+// The legacy key is read only when the current one holds nothing; a damaged
+// current value gives an empty list rather than older notes.
+function readLocalFiles() {
+  const raw = readStorage(STORAGE_KEY) || readStorage(LEGACY_KEY);
+  let parsed = [];
+  if (raw) {
+    try {
+      parsed = JSON.parse(raw);
+    } catch (e) {
+      parsed = [];
+    }
+  }
+  return normalizeFileList(parsed);
+}
+
+function saveFiles() {
+  try {
+    window.localStorage.setItem(STORAGE_KEY, JSON.stringify(files));
+  } catch (e) {
+    toast('存储空间不足，保存失败');
+  }
+  npSaveExternal();
+}
+
+function genId() {
+  return 'f_' + Date.now() + '_' + Math.random().toString(36).slice(2, 7);
+}
+
+function collectTextPieces(node, pieces) {
+  for (let child = node.firstChild; child; child = child.nextSibling) {
+    if (child.nodeType === Node.TEXT_NODE) {
+      pieces.push(child.nodeValue.replace(/\u200B/g, ''));
+    } else if (child.nodeType === Node.ELEMENT_NODE) {
+      if (child.nodeName === 'BR') {
+        pieces.push('\n');
+        continue;
+      }
+      const before = pieces.length;
+      collectTextPieces(child, pieces);
+      if (TEXT_BLOCK_TAGS.has(child.nodeName) && pieces.length > before) pieces.push('\n');
+    }
+  }
+}
+
+// Parsed inside a separate inert document so pictures do not load and
+// handlers in the markup never run.
+function htmlToText(html) {
+  if (!html) return '';
+  const box = document.implementation.createHTMLDocument('').createElement('div');
+  box.innerHTML = html;
+  const pieces = [];
+  collectTextPieces(box, pieces);
+  return pieces.join('').replace(/\n{3,}/g, '\n\n').replace(/^\n+|\n+$/g, '');
+}
+
+function firstLineOfContent(html) {
+  if (!html) return '';
+  const line = htmlToText(html).split('\n').find((l) => l.trim() !== '');
+  return line ? line.trim().slice(0, FIRST_LINE_MAX) : '';
+}
+
+function displayName(f) {
+  const title = String(f.title || '').trim();
+  if (title) return title;
+  const firstLine = firstLineOfContent(f.content);
+  if (firstLine) return firstLine;
+  const name = String(f.name || '').trim();
+  return name || '未命名';
+}
+
+function isTrashExpired(f, now) {
+  return f.trashed && f.trashedAt && now - f.trashedAt > TRASH_EXPIRE_MS;
+}
+
+function purgeExpiredTrash() {
+  const now = Date.now();
+  const kept = files.filter((f) => !isTrashExpired(f, now));
+  if (kept.length === files.length) return;
+  files = kept;
+  saveFiles();
+  if (!files.some((f) => f.id === currentFileId)) {
+    currentFileId = files.length ? files[0].id : null;
+  }
+}
+
+function loadCategories() {
+  const raw = readStorage(CAT_KEY);
+  if (!raw) return;
+  let parsed;
+  try {
+    parsed = JSON.parse(raw);
+  } catch (e) {
+    return;
+  }
+  if (Array.isArray(parsed)) categories = parsed.filter((c) => typeof c === 'string' && c !== '');
+}
+
+function saveCategories() {
+  writeStorage(CAT_KEY, JSON.stringify(categories));
+  npWriteExt(EXT_CAT_FILE, categories);
+}
