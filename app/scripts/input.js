@@ -101,14 +101,14 @@ function insertBlockNode(node) {
 
 function insertTableHtml(html) {
   const doc = new DOMParser().parseFromString(html, 'text/html');
-  removeUnsafeElements(doc, ['style']);
+  doc.querySelectorAll(UNSAFE_ELEMENTS + ', style').forEach(function (el) { el.remove(); });
   const table = doc.querySelector('table');
   if (!table) return;
   table.setAttribute('class', TABLE_CLASS);
   table.removeAttribute('width');
   table.removeAttribute('height');
   if (!table.hasAttribute('style')) table.setAttribute('style', TABLE_STYLE);
-  removeUnsafeAttributes(table);
+  stripUnsafeAttributes(table);
   insertBlockNode(document.importNode(table, true));
 }
 

@@ -1,0 +1,63 @@
+'use strict';
+// Shared steps of the editor tests: stored notes, opening and editing them,
+// and reading back what the page stored.
+
+const NOTES_KEY = 'notepad_files_v4';
+
+function note(id, fields = {}) {
+  return { id, name: '', title: id.toUpperCase(), content: '', updated: 1, category: '', trashed: false, ...fields };
+}
+
+// Opens the page over the given notes (and settings / categories) with the
+// page's clock under the test's control, so that no debounce fires unasked.
+async function openEditor(app, { notes = [], settings = {}, categories } = {}) {
+  const storage = {
+    [NOTES_KEY]: JSON.stringify(notes),
+    notepad_settings_v1: JSON.stringify(settings),
+  };
+  if (categories) storage.notepad_categories_v1 = JSON.stringify(categories);
+  const opened = await app.open({ storage });
+  await opened.page.clock.install();
+  return opened;
+}
+
+async function storedNotes(page) {
+  return page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '[]'), NOTES_KEY);
+}
+
+async function storedNote(page, id) {
+  return (await storedNotes(page)).find((f) => f.id === id);
+}
+
+async function openNote(page, id) {
+  await page.click(`.file-item[data-id="${id}"]`);
+}
+
+// Double-clicks the body (the default gesture) and moves the caret to the end.
+async function enterEdit(page) {
+  await page.dblclick('#contentEditor');
+  await page.waitForFunction(() => document.getElementById('app').classList.contains('editing'));
+  await page.keyboard.press('Control+End');
+}
+
+async function isEditing(page) {
+  return page.evaluate(() => document.getElementById('app').classList.contains('editing'));
+}
+
+function editorHtml(page) {
+  return page.evaluate(() => document.getElementById('contentEditor').innerHTML);
+}
+
+// Answers every confirm dialog with `accept` and records the messages.
+function answerDialogs(page, accept) {
+  const messages = [];
+  page.on('dialog', (d) => {
+    messages.push(d.message());
+    if (accept) d.accept(); else d.dismiss();
+  });
+  return messages;
+}
+
+module.exports = {
+  note, openEditor, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml, answerDialogs,
+};
