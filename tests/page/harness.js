@@ -42,13 +42,15 @@ function launchBrowser() {
 }
 
 // The fake desktop host: records every invoke and keeps the Downloads folder.
-// `reject` maps a command name to the error string it should fail with.
+// `reject` maps a command name to the error string it should fail with;
+// `hold` maps a command name to a promise the answer waits for (a slow host).
 function createFakeHost() {
-  return { downloads: new Map(), calls: [], reject: {} };
+  return { downloads: new Map(), calls: [], reject: {}, hold: {} };
 }
 
-function answerHost(host, name, args) {
+async function answerHost(host, name, args) {
   host.calls.push({ name, args, at: Date.now() });
+  if (host.hold && host.hold[name]) await host.hold[name];
   if (Object.prototype.hasOwnProperty.call(host.reject, name)) {
     return { ok: false, value: host.reject[name] };
   }
@@ -72,9 +74,81 @@ async function installFakeHost(context, host) {
   });
 }
 
+// The fake Android bridge. Its calls are synchronous, so it lives in the page;
+// its state (documents, permission, call log) is kept in sessionStorage so it
+// survives reloads of the same page. Read it with readAndroid(page).
+// options.documents: file name -> text already in the Documents folder.
+// options.permission: whether storage permission is granted (default true).
+// options.saveError: every save fails with this error text.
+// options.saveThrows: every save throws this message.
+function createFakeAndroid(options = {}) {
+  return {
+    documents: options.documents || {},
+    permission: options.permission !== false,
+    saveError: options.saveError || null,
+    saveThrows: options.saveThrows || null,
+  };
+}
+
+function fakeAndroidScript(initial) {
+  const KEY = '__fakeAndroidDocs';
+  const load = () => JSON.parse(sessionStorage.getItem(KEY));
+  const store = (state) => sessionStorage.setItem(KEY, JSON.stringify(state));
+  if (!sessionStorage.getItem(KEY)) store(Object.assign({ calls: [] }, initial));
+  const record = (name, args) => {
+    const state = load();
+    state.calls.push({ name, args, at: Date.now() });
+    store(state);
+    return state;
+  };
+  const fromB64 = (b64) => new TextDecoder().decode(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+  window.AndroidDocs = {
+    saveDataFile(name, b64) {
+      const state = record('saveDataFile', [name]);
+      if (state.saveThrows) throw new Error(state.saveThrows);
+      if (!state.permission) return JSON.stringify({ ok: false, needPermission: true });
+      if (state.saveError) return JSON.stringify({ ok: false, error: state.saveError });
+      state.documents[name] = fromB64(b64);
+      store(state);
+      return JSON.stringify({ ok: true });
+    },
+    readDataFile(name) {
+      const state = record('readDataFile', [name]);
+      if (!Object.prototype.hasOwnProperty.call(state.documents, name)) return JSON.stringify({ ok: false });
+      return JSON.stringify({ ok: true, content: state.documents[name] });
+    },
+    isStoragePermissionGranted() {
+      return load().permission;
+    },
+    requestStoragePermission() {
+      record('requestStoragePermission', []);
+    },
+    saveToDocuments() {
+      record('saveToDocuments', Array.from(arguments));
+      return JSON.stringify({ ok: true });
+    },
+  };
+  // Test controls, not part of the bridge.
+  window.__fakeAndroid = {
+    grant() {
+      const state = load();
+      state.permission = true;
+      store(state);
+    },
+    state: load,
+  };
+}
+
+function readAndroid(page) {
+  return page.evaluate(() => window.__fakeAndroid.state());
+}
+
 // Opens the page in a fresh browser context.
 // options.storage: local-storage entries (key -> string) written before the page loads.
 // options.host: a fake host from createFakeHost(), or null for a plain browser.
+// options.android: a fake Android bridge from createFakeAndroid().
+// options.beforeLoad: async (page) => ..., run before the first navigation
+//   (for example page.clock.install() or page.clock.setFixedTime(t)).
 // options.colorScheme: 'light' | 'dark'.
 async function openApp(browser, origin, options = {}) {
   const context = await browser.newContext({
@@ -82,8 +156,10 @@ async function openApp(browser, origin, options = {}) {
     colorScheme: options.colorScheme || 'light',
   });
   if (options.host) await installFakeHost(context, options.host);
+  if (options.android) await context.addInitScript(fakeAndroidScript, options.android);
   if (options.initScript) await context.addInitScript(options.initScript);
   const page = await context.newPage();
+  if (options.beforeLoad) await options.beforeLoad(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   if (options.storage) {
@@ -94,6 +170,16 @@ async function openApp(browser, origin, options = {}) {
   }
   await page.goto(origin + '/index.html');
   return { context, page, errors };
+}
+
+// Runs page script files from app/scripts in a closure of their own on an
+// open page, for testing helpers that have no outside effect of their own.
+// The functions named in `names` end up on window.__units.
+const SCRIPTS_DIR = path.join(__dirname, '..', '..', 'app', 'scripts');
+async function loadUnits(page, scripts, names, prelude = '') {
+  const source = scripts.map((f) => fs.readFileSync(path.join(SCRIPTS_DIR, f), 'utf8')).join('\n');
+  const code = `window.__units = (function () { "use strict"; ${prelude}\n${source}\nreturn { ${names.join(', ')} }; })();`;
+  await page.evaluate((c) => { (0, eval)(c); }, code);
 }
 
 // One server and one browser per test file.
@@ -111,4 +197,6 @@ function useApp(t) {
   return env;
 }
 
-module.exports = { startServer, launchBrowser, createFakeHost, openApp, useApp, PAGE_PATH };
+module.exports = {
+  startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, openApp, useApp, PAGE_PATH,
+};
