@@ -1,0 +1,229 @@
+'use strict';
+// Note-list rendering speed in headless Chromium, at 1,000 and 10,000 notes
+// with bodies of about 2 KB of mixed Chinese and Latin text.
+//
+// Measured (each from the triggering event to the end of the forced layout of
+// the list, median of several runs):
+//   - one search keystroke in standard mode (names only),
+//   - the same keystroke in simple mode (names, then bodies),
+//   - opening the trash view from the filter drop-down,
+//   - clearing the search box (every note listed again), for reference.
+// Each figure is printed beside its floor: building the same number of bare
+// rows (same row markup, no filtering, no highlighting, no handlers) into the
+// same list, in the same page.
+//
+// Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
+
+const { startServer, launchBrowser } = require('../tests/page/harness');
+
+const SIZES = [1000, 10000];
+const RUNS = 9;
+const KEYWORD = '记';
+const TRASHED_SHARE = 0.2;
+const FRAME_MS = 1000 / 60;
+
+// Deterministic pseudo-random numbers, so every run lists the same notes.
+function rng(seed) {
+  let s = seed >>> 0;
+  return function () {
+    s = (s * 1664525 + 1013904223) >>> 0;
+    return s / 4294967296;
+  };
+}
+
+const ZH = ['会议', '记录', '读书', '笔记', '项目', '计划', '周报', '想法', '旅行', '清单', '菜谱', '学习',
+  '总结', '日程', '购物', '预算', '健身', '电影', '工作', '生活', '今天', '明天', '客户', '需求'];
+const EN = ['Alpha', 'release', 'notes', 'meeting', 'draft', 'review', 'Q3', 'budget', 'TODO', 'design',
+  'API', 'roadmap', 'sync', 'v2', 'backlog', 'idea'];
+
+function phrase(rand, words) {
+  let out = '';
+  for (let i = 0; i < words; i++) {
+    out += rand() < 0.7 ? ZH[Math.floor(rand() * ZH.length)] : ' ' + EN[Math.floor(rand() * EN.length)] + ' ';
+  }
+  return out.trim();
+}
+
+function makeBody(rand) {
+  let html = '';
+  while (html.length < 2000) {
+    const line = phrase(rand, 6 + Math.floor(rand() * 10));
+    const r = rand();
+    if (r < 0.15) html += '<div><span style="color:#d84315;">' + line + '</span></div>';
+    else if (r < 0.3) html += '<div>' + line + '<br></div>';
+    else html += '<div>' + line + '</div>';
+  }
+  return html;
+}
+
+function makeNotes(count) {
+  const rand = rng(count);
+  const now = Date.now();
+  const notes = [];
+  for (let i = 0; i < count; i++) {
+    const titled = rand() < 2 / 3;
+    notes.push({
+      id: 'f_bench_' + i,
+      name: '',
+      title: titled ? phrase(rand, 2 + Math.floor(rand() * 3)) + ' ' + i : '',
+      content: makeBody(rand),
+      updated: now - i * 60000,
+      category: rand() < 0.5 ? '' : ['工作', '生活', '学习'][Math.floor(rand() * 3)],
+      trashed: rand() < TRASHED_SHARE,
+      trashedAt: now - Math.floor(rand() * 5) * 86400000,
+      pinned: rand() < 0.05,
+    });
+  }
+  return notes;
+}
+
+// The list is too large for local storage's quota, so the page reads it from
+// a stand-in for the stored value, and its saves are dropped.
+function storageShim(stored) {
+  const getItem = Storage.prototype.getItem;
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.getItem = function (key) {
+    return Object.prototype.hasOwnProperty.call(stored, key) ? stored[key] : getItem.call(this, key);
+  };
+  Storage.prototype.setItem = function (key, value) {
+    if (!Object.prototype.hasOwnProperty.call(stored, key)) setItem.call(this, key, value);
+  };
+}
+
+// Runs in the page: times one operation and the bare-row floor for the rows it
+// left in the list.
+function pageHelpers() {
+  // Init scripts run before the document is parsed: look elements up late.
+  const el = (id) => document.getElementById(id);
+  const settle = () => el('fileList').scrollHeight;
+
+  function type(text) {
+    const search = el('searchInput');
+    search.value = text;
+    search.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  function chooseFilter(label) {
+    el('categorySelectBtn').click();
+    const rows = Array.from(document.querySelectorAll('#categoryDropdownList .dropdown-item'));
+    const row = rows.find((r) => r.textContent.replace('×', '') === label);
+    const t0 = performance.now();
+    row.click();
+    settle();
+    return performance.now() - t0;
+  }
+
+  function timeTyping(text) {
+    const t0 = performance.now();
+    type(text);
+    settle();
+    return performance.now() - t0;
+  }
+
+  function bareFloor(names) {
+    const t0 = performance.now();
+    let html = '';
+    for (let i = 0; i < names.length; i++) {
+      html += '<div class="file-item" data-id="f' + i + '"><div class="check-box"></div><div class="file-icon">\u{1F4C4}</div>' +
+        '<div class="file-name" title="' + names[i] + '">' + names[i] + '</div></div>';
+    }
+    el('fileList').innerHTML = html;
+    settle();
+    return performance.now() - t0;
+  }
+
+  const listedNames = () => Array.from(el('fileList').querySelectorAll('.file-item .file-name'), (row) => row.title);
+
+  window.__bench = { type, chooseFilter, timeTyping, bareFloor, listedNames };
+}
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Runs `op` RUNS times after `reset`; the first run is reported apart, since
+// it fills the page's caches of names and body text.
+async function measure(page, reset, op, arg) {
+  const times = [];
+  let names = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.evaluate(reset, arg);
+    times.push(await page.evaluate(op, arg));
+    if (i === 0) names = await page.evaluate(() => window.__bench.listedNames());
+  }
+  const floors = [];
+  for (let i = 0; i < RUNS; i++) floors.push(await page.evaluate((n) => window.__bench.bareFloor(n), names));
+  return { first: times[0], median: median(times.slice(1)), floor: median(floors), rows: names.length };
+}
+
+async function openWith(browser, origin, notes, mode) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 740 } });
+  const stored = {
+    notepad_files_v4: JSON.stringify(notes),
+    notepad_settings_v1: JSON.stringify({ mode, autoSelectFirst: false }),
+  };
+  await context.addInitScript(storageShim, stored);
+  await context.addInitScript(pageHelpers);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(origin + '/index.html');
+  await page.waitForFunction((n) => document.querySelectorAll('#fileList .file-item').length > n / 2, notes.length);
+  if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+  return { context, page };
+}
+
+function line(label, r) {
+  const ratio = r.median / r.floor;
+  return [
+    label.padEnd(34),
+    String(r.rows).padStart(6) + ' rows',
+    (r.median.toFixed(2) + ' ms').padStart(11),
+    ('first ' + r.first.toFixed(2) + ' ms').padStart(17),
+    ('floor ' + r.floor.toFixed(2) + ' ms').padStart(17),
+    (ratio.toFixed(2) + 'x').padStart(7),
+  ].join('  ');
+}
+
+async function main() {
+  const { server, origin } = await startServer();
+  const browser = await launchBrowser();
+  try {
+    console.log('note list rendering, headless Chromium; median of ' + (RUNS - 1) +
+      ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '"');
+    for (const size of SIZES) {
+      const notes = makeNotes(size);
+      const kb = Math.round(notes.reduce((n, f) => n + f.content.length, 0) / size / 10.24) / 100;
+      console.log(`\n${size} notes (${Math.round(size * (1 - TRASHED_SHARE))} or so outside the trash, bodies ~${kb} K characters)`);
+
+      const std = await openWith(browser, origin, notes, 'standard');
+      const keyStd = await measure(std.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
+      const clear = await measure(std.page, (kw) => window.__bench.type(kw), () => window.__bench.timeTyping(''), KEYWORD);
+      await std.page.evaluate(() => window.__bench.type(''));
+      const trash = await measure(std.page, () => { window.__bench.chooseFilter('所有'); },
+        () => window.__bench.chooseFilter('废纸篓'));
+      await std.context.close();
+
+      const simple = await openWith(browser, origin, notes, 'simple');
+      const keySimple = await measure(simple.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
+      await simple.context.close();
+
+      const results = [
+        ['search keystroke, standard mode', keyStd],
+        ['search keystroke, simple mode', keySimple],
+        ['open the trash view', trash],
+        ['clear the search (all listed)', clear],
+      ];
+      for (const [label, r] of results) console.log(line(label, r));
+      const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.median <= 2 * r.floor ? 'within' : 'OVER'} 2x floor`);
+      verdicts.push(`standard keystroke ${keyStd.median < FRAME_MS ? 'under' : 'OVER'} one 60 Hz frame (${FRAME_MS.toFixed(1)} ms)`);
+      console.log('  ' + verdicts.join('; '));
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
