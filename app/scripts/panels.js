@@ -100,6 +100,12 @@ function closePanelsOnOutsideClick(e) {
   if (!anyPanelOpen()) return;
   if (t.closest('.popup-panel') || t.closest('.bottom-bar')) return;
   closePanels();
+  // The press fell on a read-only editor and gave it no caret: give it one
+  // where the click was, so the text can be typed into at once.
+  if (editMode && contentEditor.contains(t)) {
+    contentEditor.focus();
+    placeCaretAtPoint(e.clientX, e.clientY);
+  }
 }
 
 // Taps on tiles and buttons must not take focus or move the selection;
