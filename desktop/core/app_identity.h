@@ -1,0 +1,32 @@
+// The application's fixed identity and window configuration.
+#pragma once
+
+#include <string_view>
+
+namespace notepad {
+
+inline constexpr std::string_view kProductName = "青禾记事";
+inline constexpr std::string_view kVersion = "1.0.0";
+// Names the per-user data and cache folders: must never change, or the notes
+// kept in the web view's local storage are no longer found.
+inline constexpr std::string_view kAppId = "com.quorin.notepad";
+inline constexpr std::string_view kCompanyName = "quorin";
+inline constexpr std::string_view kPackageName = "notepad-desktop";
+inline constexpr std::string_view kPackageDescription = "记事本桌面端（Windows / Linux）";
+
+inline constexpr std::string_view kWindowLabel = "main";
+inline constexpr int kWindowWidth = 1100;
+inline constexpr int kWindowHeight = 740;
+inline constexpr int kWindowMinWidth = 360;
+inline constexpr int kWindowMinHeight = 640;
+
+// The page's origin owns its local storage, so it stays the same in every run.
+inline constexpr std::string_view kPageScheme = "app";
+inline constexpr std::string_view kPageUrl = "app://localhost/index.html";
+inline constexpr std::string_view kPageContentType = "text/html; charset=utf-8";
+
+inline constexpr int kExitFailure = 101;
+inline constexpr std::string_view kContextFailedText = "error while building the application context";
+inline constexpr std::string_view kRunFailedText = "error while running the application";
+
+}  // namespace notepad

@@ -1,0 +1,52 @@
+#include "command_table.h"
+
+#include <array>
+#include <vector>
+
+namespace notepad {
+namespace {
+
+using Handler = Reply (*)(const std::vector<std::string>& values, const DownloadsLookup& downloads);
+
+struct Command {
+  std::string_view name;
+  std::vector<std::string_view> keys;  // in the order they are checked
+  Handler run;
+};
+
+const std::array<Command, 2>& commands() {
+  static const std::array<Command, 2> table{{
+      {"save_to_downloads", {"data", "name"},
+       [](const std::vector<std::string>& v, const DownloadsLookup& d) { return save_to_downloads(v[0], v[1], d); }},
+      {"load_from_downloads", {"name"},
+       [](const std::vector<std::string>& v, const DownloadsLookup& d) { return load_from_downloads(v[0], d); }},
+  }};
+  return table;
+}
+
+}  // namespace
+
+std::string command_not_found_text(std::string_view name) {
+  return "command " + std::string(name) + " not found";
+}
+
+std::string argument_error_text(std::string_view command, std::string_view key) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: missing or not a string";
+}
+
+Reply invoke_command(std::string_view name, const ArgumentLookup& args, const DownloadsLookup& downloads) {
+  for (const Command& command : commands()) {
+    if (command.name != name) continue;
+    std::vector<std::string> values;
+    for (std::string_view key : command.keys) {
+      Argument arg = args(key);
+      if (arg.kind != Argument::Kind::string) return Reply::failure(argument_error_text(name, key));
+      values.push_back(std::move(arg.text));
+    }
+    return command.run(values, downloads);
+  }
+  return Reply::failure(command_not_found_text(name));
+}
+
+}  // namespace notepad

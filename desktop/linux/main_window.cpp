@@ -1,0 +1,171 @@
+#include "main_window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "bridge.h"
+#include "core/app_identity.h"
+#include "core/asset_table.h"
+#include "page_policies.h"
+#include "tuning.h"
+
+namespace notepad::linux_shell {
+
+// The page's unload saves are a local-storage write and two backup commands.
+// The commands may arrive one after the other, so the close waits until none
+// came for a while.
+constexpr guint kCommandQuietMs = 300;
+// WebKit commits local-storage writes in transactions of 500 ms in its network
+// process, which dies with ours; give the last one time to reach the disk.
+constexpr guint kStorageCommitMs = 1000;
+// A page that never answers the close request does not keep the app alive.
+constexpr gint64 kCloseTimeoutUs = 5 * G_USEC_PER_SEC;
+constexpr guint kPollMs = 50;
+
+struct MainWindow {
+  GtkApplication* app = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool closing = false;
+  bool page_closed = false;
+  bool failed = false;
+  gint64 close_started_us = 0;
+  gint64 last_command_us = 0;
+};
+
+namespace {
+
+GdkPixbuf* load_icon(std::string_view path) {
+  const Asset* asset = find_asset(path);
+  if (!asset) return nullptr;
+  const auto bytes = decode_asset(*asset);
+  if (!bytes) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GdkPixbuf* pixbuf = nullptr;
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    pixbuf = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+  }
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+void set_window_icons(GtkWindow* window) {
+  GList* icons = nullptr;
+  for (const char* path : {"/icons/32x32.png", "/icons/128x128.png"}) {
+    if (GdkPixbuf* icon = load_icon(path)) icons = g_list_append(icons, icon);
+  }
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
+gboolean finish_exit(gpointer data) {
+  g_application_release(G_APPLICATION(static_cast<MainWindow*>(data)->app));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean poll_close(gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  const gint64 now = g_get_monotonic_time();
+  const bool quiet = now - self->last_command_us >= gint64{kCommandQuietMs} * 1000;
+  const bool timed_out = now - self->close_started_us >= kCloseTimeoutUs;
+  if (!(self->page_closed && quiet) && !timed_out) return G_SOURCE_CONTINUE;
+  gtk_widget_destroy(self->window);
+  g_timeout_add(kStorageCommitMs, finish_exit, self);
+  return G_SOURCE_REMOVE;
+}
+
+void on_page_close(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->page_closed = true;
+  request_close(self);
+}
+
+// The web process died on its own: the shell cannot go on.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->closing) return;
+  std::fprintf(stderr, "%s: the web process %s\n", kRunFailedText.data(),
+               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed");
+  self->failed = true;
+  g_application_quit(G_APPLICATION(self->app));
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  request_close(static_cast<MainWindow*>(data));
+  return TRUE;
+}
+
+WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  install_bridge(content, [self] { self->last_command_us = g_get_monotonic_time(); });
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  apply_page_policies(view);
+  g_signal_connect(view, "close", G_CALLBACK(on_page_close), self);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), self);
+  return view;
+}
+
+GtkWidget* create_window(MainWindow* self) {
+  GtkWidget* window = gtk_application_window_new(self->app);
+  gtk_window_set_title(GTK_WINDOW(window), kProductName.data());
+  gtk_window_set_default_size(GTK_WINDOW(window), kWindowWidth, kWindowHeight);
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  GdkGeometry limits{};
+  limits.min_width = kWindowMinWidth;
+  limits.min_height = kWindowMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+  set_window_icons(GTK_WINDOW(window));
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), self);
+  return window;
+}
+
+}  // namespace
+
+MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
+  auto* self = new MainWindow;
+  self->app = app;
+  self->window = create_window(self);
+  self->view = create_view(self, context);
+  gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
+  if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
+  gtk_widget_show_all(self->window);
+  if (!kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
+  return self;
+}
+
+void free_main_window(MainWindow* self) {
+  delete self;
+}
+
+void present_main_window(MainWindow* self) {
+  gtk_window_present(GTK_WINDOW(self->window));
+}
+
+bool has_failed(const MainWindow* self) {
+  return self->failed;
+}
+
+bool is_closing(const MainWindow* self) {
+  return self->closing;
+}
+
+void request_close(MainWindow* self) {
+  if (self->closing) return;
+  self->closing = true;
+  self->close_started_us = g_get_monotonic_time();
+  g_application_hold(G_APPLICATION(self->app));
+  // Hiding makes the page hidden, which runs its saves; closing runs its
+  // unload handlers and answers with the view's "close" signal.
+  gtk_widget_hide(self->window);
+  webkit_web_view_try_close(self->view);
+  g_timeout_add(kPollMs, poll_close, self);
+}
+
+}  // namespace notepad::linux_shell

@@ -1,0 +1,23 @@
+// The window "main" holding the web view, and its close sequence: a close
+// request hides the window at once, lets the page run its unload saves, and
+// ends the application only once those have reached the disk.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace notepad::linux_shell {
+
+struct MainWindow;
+
+MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context);
+// Once the application has stopped.
+void free_main_window(MainWindow* window);
+void present_main_window(MainWindow* window);
+// Starts the close sequence (also used for SIGTERM and SIGINT).
+void request_close(MainWindow* window);
+bool is_closing(const MainWindow* window);
+// Whether the web view failed while running.
+bool has_failed(const MainWindow* window);
+
+}  // namespace notepad::linux_shell

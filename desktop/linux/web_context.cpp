@@ -1,0 +1,91 @@
+#include "web_context.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/app_identity.h"
+#include "core/asset_table.h"
+#include "downloads.h"
+#include "tuning.h"
+
+namespace notepad::linux_shell {
+namespace {
+
+void fail_request(WebKitURISchemeRequest* request, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const Asset* asset = find_asset(path ? path : "");
+  if (!asset) return fail_request(request, "not found");
+  auto bytes = decode_asset(*asset);
+  if (!bytes) return fail_request(request, "corrupt asset");
+  auto* owned = new std::string(std::move(*bytes));
+  const gsize length = owned->size();
+  GBytes* body = g_bytes_new_with_free_func(owned->data(), length,
+                                            [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+  const bool is_page = std::string_view(path) == "/index.html";
+  webkit_uri_scheme_response_set_content_type(response, is_page ? kPageContentType.data() : "image/png");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+gchar* app_dir(const char* base) {
+  return g_build_filename(base, kAppId.data(), nullptr);
+}
+
+WebKitWebsiteDataManager* create_data_manager() {
+  gchar* data_dir = app_dir(g_get_user_data_dir());
+  gchar* cache_dir = app_dir(g_get_user_cache_dir());
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
+      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
+  g_free(data_dir);
+  g_free(cache_dir);
+  return manager;
+}
+
+// The sandbox needs unprivileged user namespaces and bubblewrap; where either
+// is missing the web process could not start, so run without it.
+bool sandbox_available() {
+  gchar* bwrap = g_find_program_in_path("bwrap");
+  const bool found = bwrap != nullptr;
+  g_free(bwrap);
+  if (!found) return false;
+  gint status = 1;
+  const gchar* argv[] = {"bwrap", "--ro-bind", "/", "/", "--unshare-user", "--unshare-pid", "true", nullptr};
+  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                         G_SPAWN_STDERR_TO_DEV_NULL),
+                                nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+  return ran && g_spawn_check_wait_status(status, nullptr);
+}
+
+}  // namespace
+
+WebKitWebContext* create_web_context() {
+  WebKitWebsiteDataManager* manager = create_data_manager();
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(context, kCacheModel);
+  if (sandbox_available()) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+  } else {
+    std::fprintf(stderr, "%s: the web process sandbox is not available on this system; running without it\n",
+                 kPackageName.data());
+  }
+  webkit_web_context_register_uri_scheme(context, kPageScheme.data(), serve_asset, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme.data());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme.data());
+  watch_downloads(context);
+  return context;
+}
+
+}  // namespace notepad::linux_shell

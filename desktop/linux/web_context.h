@@ -1,0 +1,11 @@
+// The web context: persistent profile named after the application id, the
+// page's custom scheme served from the embedded assets, and the sandbox.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace notepad::linux_shell {
+
+WebKitWebContext* create_web_context();
+
+}  // namespace notepad::linux_shell

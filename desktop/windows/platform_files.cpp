@@ -1,0 +1,107 @@
+// Win32 file access and the known-folder Downloads lookup behind the commands.
+#include "core/platform_files.h"
+
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <random>
+
+namespace notepad::platform {
+namespace {
+
+std::string to_utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  // Lone surrogates become U+FFFD (the converter's default replacement).
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::string os_error_text(DWORD error) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+      0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring text = length ? std::wstring(message, length) : L"Unknown error";
+  if (message) LocalFree(message);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return to_utf8(text) + " (os error " + std::to_string(error) + ")";
+}
+
+std::optional<std::string> write_all(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return os_error_text(GetLastError());
+    if (written == 0) return std::string("failed to write whole buffer");
+    bytes.remove_prefix(written);
+  }
+  return std::nullopt;
+}
+
+HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temporary = target;
+    temporary += L"." + std::to_wstring(random() % 1000000000) + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> downloads_dir() {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path);
+  std::optional<std::filesystem::path> dir;
+  if (SUCCEEDED(result) && path) dir = std::filesystem::path(path);
+  CoTaskMemFree(path);  // also required when the call failed
+  return dir;
+}
+
+std::optional<std::string> replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temporary;
+  HANDLE file = create_temporary(path, temporary);
+  if (file == INVALID_HANDLE_VALUE) return os_error_text(GetLastError());
+  std::optional<std::string> error = write_all(file, bytes);
+  if (!error && !FlushFileBuffers(file)) error = os_error_text(GetLastError());
+  CloseHandle(file);
+  if (!error && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = os_error_text(GetLastError());
+  if (error) DeleteFileW(temporary.c_str());
+  return error;
+}
+
+Reply read_file(const std::filesystem::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Reply::failure(os_error_text(GetLastError()));
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      CloseHandle(file);
+      return Reply::failure(os_error_text(error));
+    }
+    if (got == 0) break;
+    content.append(buffer, got);
+  }
+  CloseHandle(file);
+  return Reply::success(std::move(content));
+}
+
+std::string display_path(const std::filesystem::path& path) {
+  return to_utf8(path.native());
+}
+
+}  // namespace notepad::platform
