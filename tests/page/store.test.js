@@ -1,0 +1,243 @@
+'use strict';
+// Note records: text of a body, display names, ids, the loaded-list rule,
+// the legacy key, trash expiry and the storage-full warning.
+const test = require('node:test');
+const assert = require('node:assert');
+const { useApp, createFakeHost, loadUnits } = require('./harness');
+
+const DAY = 24 * 60 * 60 * 1000;
+const STORE_STUBS = `
+  let currentFileId = null;
+  let categories = [];
+  let backupWrites = 0;
+  let toasts = [];
+  function npSaveExternal() { backupWrites += 1; }
+  function npWriteExt() {}
+  function toast(msg) { toasts.push(msg); }
+`;
+const STORE_EXPORTS = [
+  'htmlToText', 'firstLineOfContent', 'displayName', 'genId', 'purgeExpiredTrash',
+  'loadCategories', 'normalizeFileList',
+  'setState: (list, id) => { files = list; currentFileId = id; }',
+  'setCategories: (list) => { categories = list; }',
+  'getState: () => ({ files, currentFileId, categories, backupWrites })',
+];
+
+async function until(page, fn, arg) {
+  for (let i = 0; i < 300; i += 1) {
+    const v = await page.evaluate(fn, arg);
+    if (v) return v;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  throw new Error('condition not reached: ' + fn);
+}
+
+function stored(page, key) {
+  return page.evaluate((k) => localStorage.getItem(k), key);
+}
+
+test.describe('note store helpers', () => {
+  const app = useApp(test);
+  let page;
+
+  // The context closes with the browser at the end of the file.
+  test.before(async () => {
+    ({ page } = await app.open({ beforeLoad: (p) => p.clock.setFixedTime(new Date('2026-03-01T00:00:00Z')) }));
+    await loadUnits(page, ['util.js', 'store.js'], STORE_EXPORTS, STORE_STUBS);
+  });
+
+  test('htmlToText turns blocks and breaks into lines', async () => {
+    const cases = [
+      ['', ''],
+      [null, ''],
+      ['a<br>b', 'a\nb'],
+      ['<div>a</div><div>b</div>', 'a\nb'],
+      ['<p>a</p><p></p><p>b</p>', 'a\nb'],
+      ['<div>a</div><div><br></div><div><br></div><div><br></div><div>b</div>', 'a\n\nb'],
+      ['<h2>T</h2><ul><li>x</li><li>y</li></ul>', 'T\nx\ny'],
+      ['<div>\u200B</div>tail', 'tail'],
+      ['<span>a\u200Bb</span>  c ', 'ab  c '],
+      ['<br><br>x<br><br>', 'x'],
+      ['<!-- note -->x<b>y</b>', 'xy'],
+    ];
+    for (const [html, text] of cases) {
+      assert.strictEqual(await page.evaluate((h) => window.__units.htmlToText(h), html), text, JSON.stringify(html));
+    }
+  });
+
+  test('htmlToText never runs handlers in the body', async () => {
+    await page.evaluate(() => window.__units.htmlToText('<img src="x:" onerror="window.__ran = 1">text'));
+    await page.waitForTimeout(50);
+    assert.strictEqual(await page.evaluate(() => window.__ran), undefined);
+  });
+
+  test('display names fall back from title to first line to name', async () => {
+    const line41 = 'x'.repeat(41);
+    const cases = [
+      [{ title: '  标题 ', content: 'body', name: 'n' }, '标题'],
+      [{ title: '   ', content: '<div><br></div>', name: '' }, '未命名'],
+      [{ title: '', content: '<div>   </div><div>second</div>', name: 'n' }, 'second'],
+      [{ title: '', content: `<div>${line41}</div>`, name: '' }, 'x'.repeat(40)],
+      [{ title: '', content: '', name: ' 新记事 ' }, '新记事'],
+      [{}, '未命名'],
+    ];
+    for (const [f, name] of cases) {
+      assert.strictEqual(await page.evaluate((x) => window.__units.displayName(x), f), name, JSON.stringify(f));
+    }
+  });
+
+  test('ids carry the time and five base-36 characters', async () => {
+    const ids = await page.evaluate(() => [window.__units.genId(), window.__units.genId(), Date.now()]);
+    const now = ids.pop();
+    for (const id of ids) assert.match(id, new RegExp(`^f_${now}_[0-9a-z]{1,5}$`));
+    assert.notStrictEqual(ids[0], ids[1]);
+  });
+
+  test('the loaded-list rule drops records without id and fixes category and trashed', async () => {
+    const cases = [
+      [null, []],
+      [{ id: 'a' }, []],
+      [[null, {}, { id: '' }, 0, 'x', { id: 'a', title: 't', extra: 1 }],
+        [{ id: 'a', title: 't', extra: 1, category: '', trashed: false }]],
+      [[{ id: 'b', category: 5, trashed: 'yes' }, { id: 'c', category: 'Work', trashed: 0 }],
+        [{ id: 'b', category: '', trashed: true }, { id: 'c', category: 'Work', trashed: false }]],
+    ];
+    for (const [value, expected] of cases) {
+      assert.deepStrictEqual(await page.evaluate((v) => window.__units.normalizeFileList(v), value), expected);
+    }
+  });
+
+  test('purge removes notes past ten days in the trash and moves the open note', async () => {
+    const result = await page.evaluate((day) => {
+      const u = window.__units;
+      const now = Date.now();
+      u.setState([
+        { id: 'exact', trashed: true, trashedAt: now - 10 * day },
+        { id: 'over', trashed: true, trashedAt: now - 10 * day - 1 },
+        { id: 'nostamp', trashed: true },
+        { id: 'live', trashed: false, trashedAt: now - 30 * day },
+      ], 'over');
+      u.purgeExpiredTrash();
+      return u.getState();
+    }, DAY);
+    assert.deepStrictEqual(result.files.map((f) => f.id), ['exact', 'nostamp', 'live']);
+    assert.strictEqual(result.currentFileId, 'exact', 'the first remaining note, though in the trash');
+    assert.strictEqual(result.backupWrites, 1);
+
+    const untouched = await page.evaluate(() => {
+      const u = window.__units;
+      u.setState([{ id: 'a', trashed: true, trashedAt: Date.now() }], 'a');
+      u.purgeExpiredTrash();
+      return u.getState();
+    });
+    assert.strictEqual(untouched.currentFileId, 'a');
+    assert.strictEqual(untouched.backupWrites, 1, 'nothing removed, nothing saved');
+
+    const emptied = await page.evaluate((day) => {
+      const u = window.__units;
+      u.setState([{ id: 'a', trashed: true, trashedAt: Date.now() - 11 * day }], 'a');
+      u.purgeExpiredTrash();
+      return u.getState();
+    }, DAY);
+    assert.deepStrictEqual([emptied.files, emptied.currentFileId], [[], null]);
+  });
+
+  test('categories load only from a stored array of names', async () => {
+    const cases = [
+      [null, ['keep']],
+      ['{bad', ['keep']],
+      ['{"a":1}', ['keep']],
+      ['["Work","",3,null,"Home"]', ['Work', 'Home']],
+      ['[]', []],
+    ];
+    for (const [raw, expected] of cases) {
+      const got = await page.evaluate((r) => {
+        if (r === null) localStorage.removeItem('notepad_categories_v1');
+        else localStorage.setItem('notepad_categories_v1', r);
+        const u = window.__units;
+        u.setCategories(['keep']);
+        u.loadCategories();
+        return u.getState().categories;
+      }, raw);
+      assert.deepStrictEqual(got, expected, String(raw));
+    }
+  });
+});
+
+test.describe('local persistence', () => {
+  const app = useApp(test);
+
+  test('a damaged list loads normalised and is backed up in that form', async () => {
+    const host = createFakeHost();
+    const list = [null, {}, { id: '' }, { id: 'a', title: 'A', category: 7, trashed: 'y', updated: 1 }];
+    const { page, context } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify(list) } });
+    while (!host.downloads.has('notepad_data.json')) await new Promise((r) => setTimeout(r, 20));
+    assert.deepStrictEqual(JSON.parse(host.downloads.get('notepad_data.json')),
+      [{ id: 'a', title: 'A', category: '', trashed: true, updated: 1 }]);
+    await context.close();
+  });
+
+  test('the legacy key is read when the current one is absent and stays unchanged', async () => {
+    const legacy = JSON.stringify([{ id: 'old', title: '旧记事', content: '', updated: 1 }]);
+    const { page, context } = await app.open({ storage: { notepad_files_v3: legacy } });
+    await page.waitForSelector('.file-item[data-id="old"]');
+    assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
+    await page.click('#newFileBtn');
+    const current = JSON.parse(await stored(page, 'notepad_files_v4'));
+    assert.deepStrictEqual(current.map((f) => f.id).slice(-1), ['old']);
+    assert.strictEqual(await stored(page, 'notepad_files_v3'), legacy);
+    await context.close();
+  });
+
+  test('a damaged current list does not fall back to the legacy key', async () => {
+    const legacy = JSON.stringify([{ id: 'old', title: '旧记事' }]);
+    const { page, context } = await app.open({ storage: { notepad_files_v4: '[{bad', notepad_files_v3: legacy } });
+    const current = JSON.parse(await until(page, () => localStorage.getItem('notepad_files_v4').startsWith('[{"id"') &&
+      localStorage.getItem('notepad_files_v4')));
+    assert.strictEqual(current.length, 1);
+    assert.strictEqual(current[0].name, '新记事');
+    await context.close();
+  });
+
+  test('notes trashed exactly ten days ago stay, a millisecond more goes at load', async () => {
+    const now = Date.parse('2026-03-01T00:00:00Z');
+    const list = [
+      { id: 'keep', title: 'K', trashed: true, trashedAt: now - 10 * DAY },
+      { id: 'gone', title: 'G', trashed: true, trashedAt: now - 10 * DAY - 1 },
+      { id: 'live', title: 'L' },
+    ];
+    const { page, context } = await app.open({
+      storage: { notepad_files_v4: JSON.stringify(list) },
+      beforeLoad: (p) => p.clock.setFixedTime(now),
+    });
+    const saved = JSON.parse(await stored(page, 'notepad_files_v4'));
+    assert.deepStrictEqual(saved.map((f) => f.id), ['keep', 'live']);
+    await context.close();
+  });
+
+  test('a full storage shows the warning and still schedules the backup', async () => {
+    const host = createFakeHost();
+    const { page, context } = await app.open({
+      host,
+      storage: { notepad_files_v4: JSON.stringify([{ id: 'a', title: 'A' }]) },
+      initScript: () => {
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key, value) {
+          if (key === 'notepad_files_v4' && location.pathname === '/index.html') {
+            throw new DOMException('quota', 'QuotaExceededError');
+          }
+          return setItem.call(this, key, value);
+        };
+      },
+    });
+    await page.waitForSelector('.file-item[data-id="a"]');
+    await page.click('#newFileBtn');
+    await page.waitForSelector('#toast.show');
+    assert.strictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
+    while (!host.calls.some((c) => c.name === 'save_to_downloads' && JSON.parse(c.args.data).length === 2)) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    assert.strictEqual(await stored(page, 'notepad_files_v4'), JSON.stringify([{ id: 'a', title: 'A' }]));
+    await context.close();
+  });
+});
