@@ -1,0 +1,96 @@
+'use strict';
+// Shared steps of the sidebar tests: opening the page over stored notes,
+// reading the note list as the user sees it, and driving the filter.
+
+const { note, storedNotes } = require('./editor-fixture');
+
+// Opens the page over notes, settings and categories. `time` fixes the page's
+// clock (milliseconds since the epoch) before anything runs.
+async function openSidebar(app, { notes = [], settings = {}, categories, time, initScript } = {}) {
+  const storage = {
+    notepad_files_v4: JSON.stringify(notes),
+    notepad_settings_v1: JSON.stringify(settings),
+  };
+  if (categories) storage.notepad_categories_v1 = JSON.stringify(categories);
+  const beforeLoad = time === undefined ? undefined : (page) => page.clock.setFixedTime(time);
+  return app.open({ storage, beforeLoad, initScript });
+}
+
+// The list from top to bottom: rows as { id, name, html, classes }, group
+// titles as { group }, empty-list lines as { line }.
+function listed(page) {
+  return page.evaluate(() => Array.from(document.getElementById('fileList').children, (el) => {
+    if (el.classList.contains('file-item')) {
+      const name = el.querySelector('.file-name');
+      return {
+        id: el.dataset.id,
+        name: name.textContent,
+        title: name.title,
+        html: name.innerHTML,
+        classes: Array.from(el.classList).filter((c) => c !== 'file-item').sort(),
+      };
+    }
+    if (el.classList.contains('file-group-title')) return { group: el.textContent };
+    return { line: el.textContent };
+  }));
+}
+
+async function listedIds(page) {
+  return (await listed(page)).filter((r) => r.id).map((r) => r.id);
+}
+
+async function search(page, text) {
+  await page.fill('#searchInput', text);
+}
+
+function dropdownRows(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#categoryDropdownList .dropdown-item'), (row) => ({
+    label: row.querySelector('.dropdown-item-label').textContent,
+    active: row.classList.contains('active'),
+    disabled: row.classList.contains('disabled'),
+    deletable: !!row.querySelector('.dropdown-item-del'),
+  })));
+}
+
+async function openDropdown(page) {
+  if (await page.isHidden('#categoryDropdown')) await page.click('#categorySelectBtn');
+}
+
+async function chooseFilter(page, label) {
+  await openDropdown(page);
+  await page.locator('#categoryDropdownList .dropdown-item-label').getByText(label, { exact: true }).click();
+}
+
+async function rightClick(page, id) {
+  await page.click(`.file-item[data-id="${id}"]`, { button: 'right' });
+}
+
+function hasRootClass(page, cls) {
+  return page.evaluate((c) => document.getElementById('app').classList.contains(c), cls);
+}
+
+// Answers browser dialogs in turn: a string is typed into a prompt (or
+// accepts a confirm), true accepts, null cancels. Records every message.
+function answerDialogs(page, answers) {
+  const messages = [];
+  page.on('dialog', (d) => {
+    messages.push(d.message());
+    const answer = answers.length ? answers.shift() : null;
+    if (answer === null) d.dismiss();
+    else if (answer === true) d.accept();
+    else d.accept(answer);
+  });
+  return messages;
+}
+
+function toastText(page) {
+  return page.evaluate(() => {
+    const el = document.getElementById('toast');
+    return el.classList.contains('show') ? el.textContent : '';
+  });
+}
+
+module.exports = {
+  note, storedNotes, openSidebar, listed, listedIds, search, dropdownRows, openDropdown, chooseFilter,
+  rightClick, hasRootClass, answerDialogs, toastText,
+};
