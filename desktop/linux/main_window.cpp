@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,15 +12,18 @@
 
 namespace notepad::linux_shell {
 
-// The page's unload saves are a local-storage write and two backup commands.
-// The commands may arrive one after the other, so the close waits until none
-// came for a while.
-constexpr guint kCommandQuietMs = 300;
+// A close waits until the page has been quiet for a while. Its unload saves
+// (a local-storage write and two backup commands) run at once, but keys typed
+// just before the close can still be on their way to the page: WebKit hands
+// them over one at a time, after the close request has overtaken them. Those
+// end in the page's own 400 ms body save and 600 ms backup timer, so the wait
+// covers both after the last command.
+constexpr gint64 kQuietUs = 1500 * 1000;
 // WebKit commits local-storage writes in transactions of 500 ms in its network
 // process, which dies with ours; give the last one time to reach the disk.
 constexpr guint kStorageCommitMs = 1000;
-// A page that never answers the close request does not keep the app alive.
-constexpr gint64 kCloseTimeoutUs = 5 * G_USEC_PER_SEC;
+// A page that never settles does not keep the app alive.
+constexpr gint64 kCloseTimeoutUs = 10 * G_USEC_PER_SEC;
 constexpr guint kPollMs = 50;
 
 struct MainWindow {
@@ -67,7 +71,7 @@ gboolean finish_exit(gpointer data) {
 gboolean poll_close(gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   const gint64 now = g_get_monotonic_time();
-  const bool quiet = now - self->last_command_us >= gint64{kCommandQuietMs} * 1000;
+  const bool quiet = now - std::max(self->last_command_us, self->close_started_us) >= kQuietUs;
   const bool timed_out = now - self->close_started_us >= kCloseTimeoutUs;
   if (!(self->page_closed && quiet) && !timed_out) return G_SOURCE_CONTINUE;
   gtk_widget_destroy(self->window);

@@ -1,0 +1,256 @@
+"""Drives the real host executable from outside, for end-to-end tests.
+
+The app has no options or environment variables of its own, so everything
+goes through what a user's session offers: a temporary HOME with its XDG
+folders, X11 (xdotool and Xlib) for windows, keys and polite closing, the
+backup files in Downloads, and WebKit's local-storage database in the app's
+data folder. Standard library only; run under xvfb-run and dbus-run-session.
+"""
+
+import ctypes
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import tempfile
+import time
+
+APP_ID = "com.quorin.notepad"
+TITLE = "青禾记事"
+
+
+def wait_for(condition, timeout=20.0, interval=0.05, what="condition"):
+    """Polls `condition` until it returns something truthy; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class AppHome:
+    """A temporary HOME with Downloads and the XDG folders the app uses."""
+
+    def __init__(self, user_dirs=True):
+        self.root = tempfile.mkdtemp(prefix="np-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.downloads = os.path.join(self.home, "Downloads")
+        os.makedirs(self.downloads)
+        self.config = os.path.join(self.home, ".config")
+        os.makedirs(self.config)
+        if user_dirs:
+            with open(os.path.join(self.config, "user-dirs.dirs"), "w") as f:
+                f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+        self.data_dir = os.path.join(self.home, ".local", "share", APP_ID)
+        self.cache_dir = os.path.join(self.home, ".cache", APP_ID)
+
+    def env(self, bus=True):
+        env = dict(os.environ)
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config,
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_STATE_HOME=os.path.join(self.home, ".local", "state"), NO_AT_BRIDGE="1")
+        if not bus:
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.root, "no-bus")
+        return env
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # --- Downloads ---------------------------------------------------------
+
+    def download_path(self, name):
+        return os.path.join(self.downloads, name)
+
+    def read_download(self, name):
+        """The file's text, or None when it does not exist."""
+        try:
+            with open(self.download_path(name), encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def seed_download(self, name, text):
+        with open(self.download_path(name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    # --- local storage -----------------------------------------------------
+
+    def local_storage_path(self):
+        return os.path.join(self.data_dir, "localstorage", "app_localhost_0.localstorage")
+
+    def read_local_storage(self):
+        """The page's local storage as a dict (empty when none was written)."""
+        path = self.local_storage_path()
+        if not os.path.exists(path):
+            return {}
+        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+        try:
+            rows = db.execute("SELECT key, value FROM ItemTable").fetchall()
+        except sqlite3.OperationalError:
+            return {}
+        finally:
+            db.close()
+        return {key: bytes(value).decode("utf-16-le") for key, value in rows}
+
+    def write_local_storage(self, items):
+        """Sets keys in the page's local storage; only while the app is not running."""
+        db = sqlite3.connect(self.local_storage_path())
+        try:
+            for key, value in items.items():
+                db.execute("INSERT OR REPLACE INTO ItemTable VALUES (?, ?)", (key, value.encode("utf-16-le")))
+            db.commit()
+        finally:
+            db.close()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class X11:
+    """Just enough Xlib for a polite close (WM_DELETE_WINDOW) and pixel checks."""
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.POINTER(_Event)]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib.XGetImage.restype = ctypes.c_void_p
+        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.lib.XGetPixel.restype = ctypes.c_ulong
+        self.lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.lib.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
+
+    def send_delete(self, window):
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+    def colours(self, window, width, height):
+        """Distinct colours along a few horizontal lines of the window."""
+        seen = set()
+        for row in range(1, 8):
+            y = height * row // 8
+            image = self.lib.XGetImage(self.display, window, 0, y, width, 1, 0xFFFFFFFF, 2)  # ZPixmap
+            if not image:
+                continue
+            for x in range(0, width, 4):
+                seen.add(self.lib.XGetPixel(image, x, 0))
+            self.lib.XDestroyImage(image)
+        return len(seen)
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def visible_windows(title=TITLE):
+    out = xdotool("search", "--onlyvisible", "--name", f"^{title}$", check=False)
+    return [int(w) for w in out.split()]
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the window as the X server sees it."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, check=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    return tuple(int(fields[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+class App:
+    """One run of the executable in an AppHome."""
+
+    def __init__(self, executable, home, bus=True):
+        self.home = home
+        self.process = subprocess.Popen([executable], env=home.env(bus=bus), stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.window = None
+        self.stderr = ""
+
+    def wait_window(self, timeout=30):
+        def found():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"the app exited with {self.process.returncode}: {self.process.stderr.read()}")
+            own = [w for w in visible_windows() if self._belongs(w)]
+            return own[0] if own else None
+
+        self.window = wait_for(found, timeout, what="the window")
+        return self.window
+
+    def _belongs(self, window):
+        out = xdotool("getwindowpid", str(window), check=False).strip()
+        return not out or int(out) == self.process.pid
+
+    def wait_painted(self, timeout=30, min_colours=6):
+        """Waits until the window shows more than a blank surface."""
+        x11 = X11()
+        try:
+            _, _, width, height = window_geometry(self.window)
+            wait_for(lambda: x11.colours(self.window, width, height) >= min_colours, timeout, 0.1, "a painted page")
+        finally:
+            x11.close()
+
+    def close(self):
+        """Asks the window to close, as a window manager's close button does."""
+        x11 = X11()
+        try:
+            x11.send_delete(self.window)
+        finally:
+            x11.close()
+
+    def wait_exit(self, timeout=30):
+        try:
+            _, self.stderr = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.communicate()
+
+    def type_text(self, text):
+        # Through XTEST into the focused window: GTK ignores keys sent to a window directly.
+        xdotool("windowfocus", "--sync", str(self.window))
+        xdotool("type", "--delay", "1", text)
+
+    def click(self, x, y, repeat=1):
+        xdotool("mousemove", "--window", str(self.window), str(x), str(y), "click", "--repeat", str(repeat), "1")
+
+
+def load_json(text):
+    return None if text is None else json.loads(text)

@@ -1,0 +1,134 @@
+"""End-to-end tests of the host executable (see hostdriver.py).
+
+Environment (set by ctest): NP_HOST_EXE, the executable; NP_PROBE_EXE, the same
+shell serving bridge_probe.html; NP_PAGE, the assembled page.
+"""
+
+import json
+import os
+import unittest
+
+from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry
+
+HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+PROBE = os.environ.get("NP_PROBE_EXE", "")
+PAGE = os.environ.get("NP_PAGE", "build/app/index.html")
+
+
+def page_has(*markers):
+    with open(PAGE, encoding="utf-8") as f:
+        page = f.read()
+    return all(marker in page for marker in markers)
+
+
+class HostTestCase(unittest.TestCase):
+    def setUp(self):
+        self.home = AppHome()
+        self.apps = []
+        self.addCleanup(self.home.remove)
+        self.addCleanup(lambda: [app.kill() for app in self.apps])
+
+    def start(self, executable=HOST, **kwargs):
+        app = App(executable, self.home, **kwargs)
+        self.apps.append(app)
+        return app
+
+    def close_and_expect_clean_exit(self, app):
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, app.stderr)
+
+
+class WindowAndInstances(HostTestCase):
+    def test_window_opens_at_its_size_and_a_second_start_adds_no_window(self):
+        app = self.start()
+        window = app.wait_window()
+        self.assertEqual(window_geometry(window)[2:], (1100, 740))
+
+        second = self.start()
+        self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
+        self.assertEqual(visible_windows(), [window])
+
+        self.close_and_expect_clean_exit(app)
+        self.assertEqual(visible_windows(), [])
+
+    def test_without_a_session_bus_the_lock_file_keeps_one_instance(self):
+        app = self.start(bus=False)
+        window = app.wait_window()
+        second = self.start(bus=False)
+        self.assertEqual(second.wait_exit(timeout=20), 0)
+        self.assertIn("already running", second.stderr)
+        self.assertEqual(visible_windows(), [window])
+        self.close_and_expect_clean_exit(app)
+
+
+@unittest.skipUnless(PROBE, "NP_PROBE_EXE not set")
+class Bridge(HostTestCase):
+    def test_invoke_resolves_and_rejects_with_the_command_strings(self):
+        app = self.start(PROBE)
+        app.wait_window()
+        results = load_json(wait_for(lambda: self.home.read_download("probe-results.json"), what="probe results"))
+        self.close_and_expect_clean_exit(app)
+
+        self.assertTrue(results["present"])
+        self.assertTrue(results["kept"], "window.__notepadHost must not be writable")
+        self.assertEqual(results["save"], {"ok": self.home.download_path("probe.txt")})
+        self.assertEqual(results["load"], {"ok": "探针 ✓"})
+        expected_errors = {
+            "missingFile": "No such file or directory (os error 2)",
+            "unknown": "command no_such_command not found",
+            "noArgs": "invalid args `data` for command `save_to_downloads`: missing or not a string",
+            "numberName": "invalid args `name` for command `save_to_downloads`: missing or not a string",
+            "badName": "文件名无效",
+        }
+        for key, text in expected_errors.items():
+            self.assertEqual(results[key], {"err": text, "type": "string"}, key)
+        self.assertNotEqual(results["functionArg"], "pending", "an uncloneable argument must reject at once")
+        self.assertEqual(results["functionArg"]["type"], "string")
+        self.assertIsNone(self.home.read_download("f.txt"))
+
+
+@unittest.skipUnless(page_has("npFlushExternal", "contentEditor", "notepad_files_v4"),
+                     "the page cannot take typing yet")
+class ClosingLosesNothing(HostTestCase):
+    TEXT = "typed just before closing 4711"
+
+    def first_start(self):
+        """Starts on an empty profile and waits for the first note to be stored."""
+        app = self.start()
+        app.wait_window()
+        wait_for(lambda: self.home.read_local_storage().get("notepad_files_v4"), what="the first note")
+        wait_for(lambda: self.home.read_download("notepad_data.json"), what="the first backup")
+        self.close_and_expect_clean_exit(app)
+
+    def test_text_typed_right_before_closing_is_in_the_note_and_the_backup(self):
+        self.first_start()
+        # Open the first note at start and edit it with a single click.
+        self.home.write_local_storage({"notepad_settings_v1": json.dumps({
+            "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
+            "bulkDeleteWarn": True, "editEnter": "click"})})
+
+        app = self.start()
+        window = app.wait_window()
+        app.wait_painted()
+        _, _, width, height = window_geometry(window)
+        app.click(width * 2 // 3, height // 2)
+        app.type_text(self.TEXT)
+        app.close()  # within a few milliseconds of the last key
+        self.assertEqual(app.wait_exit(), 0, app.stderr)
+
+        def stored_text():
+            notes = json.loads(self.home.read_local_storage().get("notepad_files_v4", "[]"))
+            return " ".join(note.get("content", "") for note in notes)
+
+        self.assertIn(self.TEXT, stored_text())
+        self.assertIn(self.TEXT, self.home.read_download("notepad_data.json"))
+
+        app = self.start()
+        app.wait_window()
+        app.wait_painted()
+        self.close_and_expect_clean_exit(app)
+        self.assertIn(self.TEXT, stored_text())
+
+
+if __name__ == "__main__":
+    unittest.main()

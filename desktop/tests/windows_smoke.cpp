@@ -1,0 +1,45 @@
+// The commands on Windows: a round trip through the real Downloads folder and
+// the name checks. Built by the cross-compile test; run it on Windows.
+#include <cstdio>
+
+#include "core/command_table.h"
+#include "core/platform_files.h"
+
+namespace {
+
+int failures = 0;
+
+void expect(bool condition, const char* what) {
+  if (!condition) {
+    std::printf("FAILED: %s\n", what);
+    ++failures;
+  }
+}
+
+notepad::Argument text(const char* value) { return {notepad::Argument::Kind::string, value}; }
+
+notepad::Reply call(const char* name, const char* data, const char* file) {
+  return notepad::invoke_command(
+      name,
+      [&](std::string_view key) { return key == "data" ? text(data) : key == "name" ? text(file) : notepad::Argument{}; },
+      notepad::platform::downloads_dir);
+}
+
+}  // namespace
+
+int main() {
+  const auto dir = notepad::platform::downloads_dir();
+  expect(dir.has_value(), "the Downloads folder is found");
+  const char* chinese = "[{\"title\":\"青禾记事\"}]";
+  const auto saved = call("save_to_downloads", chinese, "np-windows-smoke.json");
+  expect(saved.ok, saved.value.c_str());
+  const auto loaded = call("load_from_downloads", "", "np-windows-smoke.json");
+  expect(loaded.ok && loaded.value == chinese, "Chinese text reads back unchanged");
+  expect(!call("save_to_downloads", "x", "C:evil.json").ok, "a drive prefix is refused");
+  expect(!call("save_to_downloads", "x", "..\\evil.json").ok, "a backslash is refused");
+  const auto missing = call("load_from_downloads", "", "np-windows-smoke-absent.json");
+  expect(!missing.ok && missing.value.find("(os error 2)") != std::string::npos, "a missing file gives error 2");
+  if (dir) std::filesystem::remove(*dir / "np-windows-smoke.json");
+  std::printf("%s\n", failures ? "FAILED" : "ok");
+  return failures ? 1 : 0;
+}
