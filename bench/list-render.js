@@ -7,6 +7,7 @@
 //   - one search keystroke in standard mode (names only),
 //   - the same keystroke in simple mode (names, then bodies),
 //   - opening the trash view from the filter drop-down,
+//   - the second keystroke of the search in standard mode, for reference,
 //   - clearing the search box (every note listed again), for reference.
 // Each figure is printed beside its floor: building the same number of bare
 // rows (same row markup, no filtering, no highlighting, no handlers) into the
@@ -19,6 +20,7 @@ const { startServer, launchBrowser } = require('../tests/page/harness');
 const SIZES = [1000, 10000];
 const RUNS = 9;
 const KEYWORD = '记';
+const NEXT_KEYWORD = '记录';
 const TRASHED_SHARE = 0.2;
 const FRAME_MS = 1000 / 60;
 
@@ -139,18 +141,21 @@ function pageHelpers() {
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-// Runs `op` RUNS times after `reset`; the first run is reported apart, since
+// Runs `op` RUNS times after `reset`, each run followed by one floor run from
+// the same starting list (so both remove the same rows before building), and
+// under the same load on the machine. The first run is reported apart, since
 // it fills the page's caches of names and body text.
 async function measure(page, reset, op, arg) {
   const times = [];
+  const floors = [];
   let names = [];
   for (let i = 0; i < RUNS; i++) {
     await page.evaluate(reset, arg);
     times.push(await page.evaluate(op, arg));
     if (i === 0) names = await page.evaluate(() => window.__bench.listedNames());
+    await page.evaluate(reset, arg);
+    floors.push(await page.evaluate((n) => window.__bench.bareFloor(n), names));
   }
-  const floors = [];
-  for (let i = 0; i < RUNS; i++) floors.push(await page.evaluate((n) => window.__bench.bareFloor(n), names));
   return { first: times[0], median: median(times.slice(1)), floor: median(floors), rows: names.length };
 }
 
@@ -188,7 +193,7 @@ async function main() {
   const browser = await launchBrowser();
   try {
     console.log('note list rendering, headless Chromium; median of ' + (RUNS - 1) +
-      ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '"');
+      ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '", then "' + NEXT_KEYWORD + '"');
     for (const size of SIZES) {
       const notes = makeNotes(size);
       const kb = Math.round(notes.reduce((n, f) => n + f.content.length, 0) / size / 10.24) / 100;
@@ -196,6 +201,8 @@ async function main() {
 
       const std = await openWith(browser, origin, notes, 'standard');
       const keyStd = await measure(std.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
+      const keyNext = await measure(std.page, (kw) => window.__bench.type(kw[0]), (kw) => window.__bench.timeTyping(kw[1]),
+        [KEYWORD, NEXT_KEYWORD]);
       const clear = await measure(std.page, (kw) => window.__bench.type(kw), () => window.__bench.timeTyping(''), KEYWORD);
       await std.page.evaluate(() => window.__bench.type(''));
       const trash = await measure(std.page, () => { window.__bench.chooseFilter('所有'); },
@@ -210,6 +217,7 @@ async function main() {
         ['search keystroke, standard mode', keyStd],
         ['search keystroke, simple mode', keySimple],
         ['open the trash view', trash],
+        ['next keystroke, standard mode', keyNext],
         ['clear the search (all listed)', clear],
       ];
       for (const [label, r] of results) console.log(line(label, r));
