@@ -37,8 +37,7 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = target;
-    temporary += "." + std::to_string(random() % 1000000000) + ".tmp";
+    temporary = target.native() + "." + std::to_string(random() % 1000000000) + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
