@@ -11,14 +11,31 @@ const TABLE_STYLE = 'width:100%;';
 
 const wordCount = document.getElementById('wordCount');
 
-// Counts what a reader sees as characters: no white space, no caret anchors,
-// UTF-16 code units (a character outside the BMP counts 2).
-function countVisibleChars(text) {
-  return text.replace(/[\s\u200B]/g, '').length;
+// White space of every kind (what /\s/ matches) and the caret anchor U+200B.
+function isUncounted(c) {
+  if (c <= 0x20) return c === 0x20 || (c >= 0x09 && c <= 0x0D);
+  if (c < 0xA0) return false;
+  return c === 0xA0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200B) || c === 0x2028 ||
+    c === 0x2029 || c === 0x202F || c === 0x205F || c === 0x3000 || c === 0xFEFF;
+}
+
+// Counts what a reader sees as characters, in UTF-16 code units (a character
+// outside the BMP counts 2). The text nodes are read in place, without layout
+// and without building one string of the whole body: every piece that only
+// the rendered text would add (line breaks for blocks) is white space, which
+// is not counted anyway.
+function countVisibleChars(root) {
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  let n = 0;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.data;
+    for (let i = 0; i < text.length; i++) if (!isUncounted(text.charCodeAt(i))) n++;
+  }
+  return n;
 }
 
 function updateWordCount() {
-  wordCount.textContent = '共 ' + countVisibleChars(contentEditor.innerText || '') + ' 字';
+  wordCount.textContent = '共 ' + countVisibleChars(contentEditor) + ' 字';
 }
 
 function attachLongPress(el, callback) {
