@@ -6,6 +6,7 @@ shell serving bridge_probe.html; NP_PAGE, the assembled page.
 
 import json
 import os
+import subprocess
 import unittest
 
 from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry
@@ -51,6 +52,16 @@ class WindowAndInstances(HostTestCase):
         self.close_and_expect_clean_exit(app)
         self.assertEqual(visible_windows(), [])
 
+    def test_a_start_while_the_window_closes_opens_it_again_afterwards(self):
+        app = self.start()
+        app.wait_window()
+        app.close()
+        second = self.start()
+        self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
+        app.window = wait_for(visible_windows, what="the window again")[0]
+        self.assertIsNone(app.process.poll(), "the first process carries on as the new instance")
+        self.close_and_expect_clean_exit(app)
+
     def test_without_a_session_bus_the_lock_file_keeps_one_instance(self):
         app = self.start(bus=False)
         window = app.wait_window()
@@ -61,12 +72,24 @@ class WindowAndInstances(HostTestCase):
         self.close_and_expect_clean_exit(app)
 
 
+class Failures(HostTestCase):
+    def test_without_a_display_the_app_fails_with_101(self):
+        env = self.home.env()
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        result = subprocess.run([HOST], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 101)
+        self.assertIn("error while running the application", result.stderr)
+
+
 @unittest.skipUnless(PROBE, "NP_PROBE_EXE not set")
 class Bridge(HostTestCase):
     def test_invoke_resolves_and_rejects_with_the_command_strings(self):
         app = self.start(PROBE)
         app.wait_window()
         results = load_json(wait_for(lambda: self.home.read_download("probe-results.json"), what="probe results"))
+        downloads = lambda: sorted(n for n in os.listdir(self.home.downloads) if n.startswith("note"))
+        wait_for(lambda: downloads() == ["note (1).txt", "note.txt"], what="two page downloads, none overwritten")
         self.close_and_expect_clean_exit(app)
 
         self.assertTrue(results["present"])
