@@ -189,12 +189,18 @@ def window_geometry(window):
     return tuple(int(fields[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
+def window_property(window, name):
+    """One property of the window as xprop prints it (after the "=" or ":")."""
+    out = subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True, check=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out.splitlines()[0] else out.split(":", 1)[1].strip()
+
+
 class App:
     """One run of the executable in an AppHome."""
 
-    def __init__(self, executable, home, bus=True):
+    def __init__(self, executable, home, bus=True, env=None):
         self.home = home
-        self.process = subprocess.Popen([executable], env=home.env(bus=bus), stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([executable], env={**home.env(bus=bus), **(env or {})}, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         self.window = None
         self.stderr = ""

@@ -9,7 +9,7 @@ import os
 import subprocess
 import unittest
 
-from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry
+from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry, window_property
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
@@ -44,6 +44,9 @@ class WindowAndInstances(HostTestCase):
         app = self.start()
         window = app.wait_window()
         self.assertEqual(window_geometry(window)[2:], (1100, 740))
+        self.assertIn("minimum size: 360 by 640", window_property(window, "WM_NORMAL_HINTS"))
+        self.assertEqual(window_property(window, "_GTK_APPLICATION_ID"), '"com.quorin.notepad"')
+        self.assertTrue(window_property(window, "WM_CLASS").startswith('"com.quorin.notepad"'))
 
         second = self.start()
         self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
@@ -80,6 +83,14 @@ class Failures(HostTestCase):
         result = subprocess.run([HOST], env=env, capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 101)
         self.assertIn("error while running the application", result.stderr)
+
+
+    def test_without_bubblewrap_the_app_starts_unsandboxed_and_says_so(self):
+        app = self.start(env={"PATH": "/nonexistent"})
+        app.wait_window()
+        app.wait_painted()
+        self.close_and_expect_clean_exit(app)
+        self.assertIn("sandbox is not available", app.stderr)
 
 
 @unittest.skipUnless(PROBE, "NP_PROBE_EXE not set")
