@@ -71,12 +71,13 @@ function listedNotes(keyword) {
 // Selected notes that the view or search hides, in selection order.
 function hiddenSelectedNotes(kept) {
   const keptIds = new Set(kept.map(function (f) { return f.id; }));
+  const hidden = selectedIds.filter(function (id) { return !keptIds.has(id); });
+  if (!hidden.length) return [];
   const byId = new Map();
   files.forEach(function (f) { if (!byId.has(f.id)) byId.set(f.id, f); });
   const extra = [];
-  selectedIds.forEach(function (id) {
-    const f = byId.get(id);
-    if (f && !keptIds.has(id)) extra.push(f);
+  hidden.forEach(function (id) {
+    if (byId.has(id)) extra.push(byId.get(id));
   });
   return extra;
 }
