@@ -11,7 +11,8 @@
 //   - clearing the search box (every note listed again), for reference.
 // Each figure is printed beside its floor: building the same number of bare
 // rows (same row markup, no filtering, no highlighting, no handlers) into the
-// same list, in the same page.
+// same list, in the same page, from the same starting list. The last column is
+// the median of the per-run ratios of render to floor; the goal is 2x or less.
 //
 // Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
 
@@ -156,7 +157,10 @@ async function measure(page, reset, op, arg) {
     await page.evaluate(reset, arg);
     floors.push(await page.evaluate((n) => window.__bench.bareFloor(n), names));
   }
-  return { first: times[0], median: median(times.slice(1)), floor: median(floors), rows: names.length };
+  // Each run and its floor ran back to back, so their ratio is steadier than
+  // either time on a busy machine.
+  const ratio = median(times.slice(1).map((t, i) => t / floors[i + 1]));
+  return { first: times[0], median: median(times.slice(1)), floor: median(floors), ratio, rows: names.length };
 }
 
 async function openWith(browser, origin, notes, mode) {
@@ -177,14 +181,13 @@ async function openWith(browser, origin, notes, mode) {
 }
 
 function line(label, r) {
-  const ratio = r.median / r.floor;
   return [
     label.padEnd(34),
     String(r.rows).padStart(6) + ' rows',
     (r.median.toFixed(2) + ' ms').padStart(11),
     ('first ' + r.first.toFixed(2) + ' ms').padStart(17),
     ('floor ' + r.floor.toFixed(2) + ' ms').padStart(17),
-    (ratio.toFixed(2) + 'x').padStart(7),
+    (r.ratio.toFixed(2) + 'x').padStart(7),
   ].join('  ');
 }
 
@@ -221,7 +224,7 @@ async function main() {
         ['clear the search (all listed)', clear],
       ];
       for (const [label, r] of results) console.log(line(label, r));
-      const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.median <= 2 * r.floor ? 'within' : 'OVER'} 2x floor`);
+      const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.ratio <= 2 ? 'within' : 'OVER'} 2x floor`);
       verdicts.push(`standard keystroke ${keyStd.median < FRAME_MS ? 'under' : 'OVER'} one 60 Hz frame (${FRAME_MS.toFixed(1)} ms)`);
       console.log('  ' + verdicts.join('; '));
     }
