@@ -40,12 +40,33 @@ async function enterEdit(page) {
   await page.keyboard.press('Control+End');
 }
 
+// Opens the page over one note "a" with the given body, in edit mode.
+async function openEditing(app, content, options = {}) {
+  const opened = await openEditor(app, { ...options, notes: [note('a', { content })] });
+  await openNote(opened.page, 'a');
+  await enterEdit(opened.page);
+  return opened;
+}
+
 async function isEditing(page) {
   return page.evaluate(() => document.getElementById('app').classList.contains('editing'));
 }
 
 function editorHtml(page) {
   return page.evaluate(() => document.getElementById('contentEditor').innerHTML);
+}
+
+// Selects the characters [from, to) of the body's first text node.
+function selectRange(page, from, to) {
+  return page.evaluate(([a, b]) => {
+    const t = document.getElementById('contentEditor').firstChild;
+    const r = document.createRange();
+    r.setStart(t, a);
+    r.setEnd(t, b);
+    const sel = window.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(r);
+  }, [from, to]);
 }
 
 // Answers every confirm dialog with `accept` and records the messages.
@@ -59,5 +80,6 @@ function answerDialogs(page, accept) {
 }
 
 module.exports = {
-  note, openEditor, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml, answerDialogs,
+  note, openEditor, openEditing, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml, selectRange,
+  answerDialogs,
 };

@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
 const {
-  note, openEditor, storedNote, openNote, enterEdit, isEditing, editorHtml,
+  note, openEditor, openEditing, storedNote, openNote, enterEdit, isEditing, editorHtml,
 } = require('./editor-fixture');
 
 function buttons(page) {
@@ -50,9 +50,7 @@ test.describe('undo history', () => {
   });
 
   test('a new push cuts the redo branch; an unchanged body records nothing', async () => {
-    const { page, context } = await openEditor(app, { notes: [A] });
-    await openNote(page, 'a');
-    await enterEdit(page);
+    const { page, context } = await openEditing(app, 'start');
     await typePause(page, '1');
     await typePause(page, '2');
     await page.click('#undoBtn');
@@ -72,9 +70,7 @@ test.describe('undo history', () => {
   });
 
   test('undo in view mode stores the body, keeps view mode and leaves no focus', async () => {
-    const { page, context } = await openEditor(app, { notes: [A] });
-    await openNote(page, 'a');
-    await enterEdit(page);
+    const { page, context } = await openEditing(app, 'start');
     await typePause(page, '!');
     await page.click('#editDoneBtn');
     await page.click('#undoBtn');
@@ -94,9 +90,7 @@ test.describe('undo history', () => {
   });
 
   test('the 201st snapshot drops the oldest', async () => {
-    const { page, context } = await openEditor(app, { notes: [note('a', { content: '' })] });
-    await openNote(page, 'a');
-    await enterEdit(page);
+    const { page, context } = await openEditing(app, '');
     for (let i = 0; i < 200; i++) await typePause(page, 'x');
     const undos = await page.evaluate(() => {
       const btn = document.getElementById('undoBtn');

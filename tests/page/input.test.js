@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
 const {
-  note, openEditor, storedNote, openNote, enterEdit, isEditing, editorHtml, answerDialogs,
+  note, openEditor, openEditing, storedNote, openNote, enterEdit, isEditing, editorHtml, selectRange, answerDialogs,
 } = require('./editor-fixture');
 
 const PIXEL = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
@@ -37,36 +37,20 @@ test.describe('large deletions', () => {
   const app = useApp(test);
   const TEXT = 'abcdefghijklmnopqrstuvwxyz';
 
-  // Selects the first n characters of the body.
-  function selectFirst(page, n) {
-    return page.evaluate((count) => {
-      const t = document.getElementById('contentEditor').firstChild;
-      const r = document.createRange();
-      r.setStart(t, 0);
-      r.setEnd(t, count);
-      const sel = window.getSelection();
-      sel.removeAllRanges();
-      sel.addRange(r);
-    }, n);
-  }
-
   async function openText(accept) {
-    const opened = await openEditor(app, { notes: [note('a', { content: TEXT })] });
-    const messages = answerDialogs(opened.page, accept);
-    await openNote(opened.page, 'a');
-    await enterEdit(opened.page);
-    return { ...opened, messages };
+    const opened = await openEditing(app, TEXT);
+    return { ...opened, messages: answerDialogs(opened.page, accept) };
   }
 
   test('19 characters go without a question, 20 ask and stay when declined', async () => {
     const { page, context, messages } = await openText(false);
-    await selectFirst(page, 19);
+    await selectRange(page, 0, 19);
     await page.keyboard.press('Backspace');
     assert.deepStrictEqual(messages, []);
     assert.strictEqual(await editorHtml(page), TEXT.slice(19));
 
     await page.evaluate((t) => { document.getElementById('contentEditor').textContent = t; }, TEXT);
-    await selectFirst(page, 20);
+    await selectRange(page, 0, 20);
     await page.keyboard.press('Delete');
     assert.deepStrictEqual(messages, ['检测到大量字符删除（约 20 个字符），确认删除？']);
     assert.strictEqual(await editorHtml(page), TEXT);
@@ -85,7 +69,7 @@ test.describe('large deletions', () => {
 
   test('a confirmed deletion is stored at once and can be undone', async () => {
     const { page, context, messages } = await openText(true);
-    await selectFirst(page, 20);
+    await selectRange(page, 0, 20);
     await page.keyboard.press('Backspace');
     assert.strictEqual(messages.length, 1);
     assert.strictEqual(await editorHtml(page), TEXT.slice(20));
@@ -133,15 +117,8 @@ test.describe('paste', () => {
     });
   }
 
-  async function editing(content = 'ab') {
-    const opened = await openEditor(app, { notes: [note('a', { content })] });
-    await openNote(opened.page, 'a');
-    await enterEdit(opened.page);
-    return opened;
-  }
-
   test('spreadsheet HTML becomes one cleaned table with the caret after it', async () => {
-    const { page, context } = await editing();
+    const { page, context } = await openEditing(app, 'ab');
     const html = '<html><head><meta charset="utf-8"><style>td{color:red}</style></head><body>' +
       'before<table class="x" width="300" onclick="alert(1)"><tr><td onmouseover="alert(2)">1</td>' +
       '<td><a href=" java\tscript:alert(3)">2</a></td></tr><tr><th>h</th><td><b>3</b></td></tr></table>' +
@@ -162,7 +139,7 @@ test.describe('paste', () => {
   });
 
   test('tab-separated text becomes a table; a lone tab stays text', async () => {
-    const { page, context } = await editing();
+    const { page, context } = await openEditing(app, 'ab');
     assert.strictEqual(await paste(page, { 'text/plain': 'a\tb\r\n<i>c</i>\td\n\n' }), true);
     const [t] = await tables(page);
     assert.deepStrictEqual(t.rows, [['a', 'b'], ['<i>c</i>', 'd']]);
@@ -187,9 +164,7 @@ test.describe('caret anchor and long press', () => {
   const app = useApp(test);
 
   test('focusing an empty body adds exactly one zero-width space', async () => {
-    const { page, context } = await openEditor(app, { notes: [note('a', { content: '' })] });
-    await openNote(page, 'a');
-    await enterEdit(page);
+    const { page, context } = await openEditing(app, '');
     await page.evaluate(() => { document.getElementById('contentEditor').blur(); });
     await page.focus('#contentEditor');
     assert.strictEqual(await editorHtml(page), '\u200B');

@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
 const {
-  note, openEditor, storedNote, openNote, enterEdit, editorHtml, answerDialogs,
+  note, openEditor, openEditing, storedNote, openNote, enterEdit, editorHtml, selectRange, answerDialogs,
 } = require('./editor-fixture');
 
 function toolbarState(page) {
@@ -18,31 +18,11 @@ function selectedText(page) {
   return page.evaluate(() => window.getSelection().toString());
 }
 
-// Selects the characters [from, to) of the body's first text node.
-function selectRange(page, from, to) {
-  return page.evaluate(([a, b]) => {
-    const t = document.getElementById('contentEditor').firstChild;
-    const r = document.createRange();
-    r.setStart(t, a);
-    r.setEnd(t, b);
-    const sel = window.getSelection();
-    sel.removeAllRanges();
-    sel.addRange(r);
-  }, [from, to]);
-}
-
 test.describe('toolbar panels', () => {
   const app = useApp(test);
 
-  async function editing(content = 'hello world') {
-    const opened = await openEditor(app, { notes: [note('a', { content })] });
-    await openNote(opened.page, 'a');
-    await enterEdit(opened.page);
-    return opened;
-  }
-
   test('one panel at a time, marked by its button, with the text read-only', async () => {
-    const { page, context } = await editing();
+    const { page, context } = await openEditing(app, 'hello world');
     await page.click('#fontToolBtn');
     assert.deepStrictEqual(await toolbarState(page), { open: ['fontPanel'], active: ['fontToolBtn'], editable: 'false' });
     await page.click('#paragraphToolBtn');
@@ -57,7 +37,7 @@ test.describe('toolbar panels', () => {
   });
 
   test('a tile keeps the panel and the selection; a click on the text closes the panel', async () => {
-    const { page, context } = await editing();
+    const { page, context } = await openEditing(app, 'hello world');
     await selectRange(page, 0, 5);
     await page.click('#fontToolBtn');
     await page.click('.font-item >> nth=1');
@@ -84,7 +64,7 @@ test.describe('toolbar panels', () => {
   });
 
   test('Escape with the find panel open removes the find marks', async () => {
-    const { page, context } = await editing();
+    const { page, context } = await openEditing(app, 'hello world');
     await page.evaluate(() => {
       document.getElementById('contentEditor').innerHTML = '<mark class="search-hit">hello</mark> world';
       document.getElementById('searchPanel').classList.add('visible');
@@ -99,7 +79,7 @@ test.describe('toolbar panels', () => {
 
   test('clearing asks first, then empties and stores the note', async () => {
     for (const accept of [false, true]) {
-      const { page, context } = await editing();
+      const { page, context } = await openEditing(app, 'hello world');
       const messages = answerDialogs(page, accept);
       await page.keyboard.type('!');
       await page.evaluate(() => {
