@@ -17,6 +17,9 @@ const EMPTY_LINE_STYLE = 'padding:20px 14px;color:#999;font-size:12px;text-align
 const listNameCache = new Map();
 // Per note id: the lower-cased plain text of the body, valid for one body string.
 const listBodyCache = new Map();
+// Bodies converted per slice while the cache is filled ahead of a simple-mode search.
+const BODY_WARM_SLICE = 50;
+let bodyWarmTimer = null;
 
 function cachedNameEntry(f) {
   const hit = listNameCache.get(f.id);
@@ -33,6 +36,19 @@ function cachedBodyLower(f) {
   const lower = htmlToText(f.content).toLowerCase();
   listBodyCache.set(f.id, { content: f.content, lower: lower });
   return lower;
+}
+
+// In simple mode the first keystroke would convert every body at once; once
+// the search box has the focus, convert them ahead in short slices instead.
+function warmBodyCache() {
+  if (settings.mode !== 'simple' || bodyWarmTimer !== null) return;
+  let next = 0;
+  const slice = function () {
+    const list = files;
+    for (const end = Math.min(list.length, next + BODY_WARM_SLICE); next < end; next++) cachedBodyLower(list[next]);
+    bodyWarmTimer = next < list.length ? setTimeout(slice, 0) : null;
+  };
+  bodyWarmTimer = setTimeout(slice, 0);
 }
 
 // Drop entries of notes that are gone, once the caches clearly outgrow the list.
@@ -197,6 +213,7 @@ function attachItemEvents(item, f) {
   });
 }
 
+searchInput.addEventListener('focus', warmBodyCache);
 searchInput.addEventListener('input', function () {
   searchKeyword = searchInput.value;
   renderFileList();

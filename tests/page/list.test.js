@@ -82,6 +82,26 @@ test.describe('sidebar search', () => {
     });
   }
 
+  test('names and bodies found by the search follow edits made after earlier searches', async () => {
+    const notes = [note('a', { title: 'first', content: '<div>alpha</div>' }), note('b', { title: 'other', content: '<div>beta</div>' })];
+    const { page, context } = await openSidebar(app, { notes, settings: { mode: 'simple', editEnter: 'dblclick' } });
+    await search(page, 'alpha');
+    assert.deepStrictEqual(await listedIds(page), ['a']);
+    await page.click('.file-item[data-id="a"]');
+    await page.dblclick('#contentEditor');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' quokka');
+    await page.fill('#titleInput', 'renamed');
+    await page.click('#editDoneBtn');
+    await search(page, 'quokka');
+    assert.deepStrictEqual(await listedIds(page), ['a']);
+    await search(page, 'first');
+    assert.deepStrictEqual(await listedIds(page), []);
+    await search(page, 'renamed');
+    assert.deepStrictEqual((await listed(page)).map((r) => [r.id, r.name]), [['a', 'renamed']]);
+    await context.close();
+  });
+
   test('the keyword stays in force across filters and selection mode', async () => {
     const notes = [note('a', { title: 'apple', category: '水果' }), note('b', { title: 'banana', category: '水果' }), note('c', { title: 'cherry apple' })];
     const { page, context } = await openSidebar(app, { notes, categories: ['水果'] });
