@@ -172,6 +172,10 @@ function deletionRange(e) {
 
 function confirmLargeDeletion(e) {
   if (!e.inputType || e.inputType.indexOf('delete') !== 0) return;
+  // A deletion the page cannot cancel (an input method replacing its own
+  // composition) happens whatever the answer: asking would be pointless,
+  // and deleting again on "yes" would remove the text twice.
+  if (!e.cancelable || e.isComposing) return;
   if (!getCurrentFile()) return;
   const range = deletionRange(e);
   if (!range) return;
