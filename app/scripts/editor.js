@@ -170,7 +170,8 @@ function enterEditFromTitle(gesture) {
   if (!canEnterEdit(gesture)) return;
   setEditMode(true);
   titleInput.focus();
-  const end = titleInput.value.length;
+  // Keeps the caret where the press put it, without a double click's word selection.
+  const end = titleInput.selectionEnd;
   titleInput.setSelectionRange(end, end);
 }
 

@@ -210,6 +210,7 @@ test.describe('entering edit mode', () => {
         await own.title(page);
         assert.strictEqual(await isEditing(page), true);
         assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'titleInput');
+        assert.ok(await page.$eval('#titleInput', (t) => t.selectionStart === t.selectionEnd), 'no word selection');
       }
       await context.close();
     }
