@@ -96,6 +96,20 @@ test.describe('note lifecycle', () => {
     }
   });
 
+  test('a note created from selection mode starts empty', async () => {
+    const { page, context } = await openEditor(app, { notes: [A, B] });
+    await openNote(page, 'a');
+    await page.click('.file-item[data-id="b"]', { button: 'right' });
+    // The button ignores the pointer while selecting, but can still be pressed by keyboard.
+    await page.$eval('#newFileBtn', (b) => b.click());
+    const [made] = await storedNotes(page);
+    assert.strictEqual(made.content, '');
+    assert.strictEqual(await editorHtml(page), '');
+    assert.strictEqual((await storedNote(page, 'a')).content, 'alpha');
+    assert.ok(!(await page.evaluate(() => document.getElementById('app').classList.contains('selecting'))));
+    await context.close();
+  });
+
   test('the title placeholder comes from the first body line, else "未命名"', async () => {
     const notes = [
       note('p', { title: '', content: '<div> </div><div>第一行</div>second' }),
