@@ -216,6 +216,14 @@ async function main() {
       const keySimple = await measure(simple.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
       await simple.context.close();
 
+      // A user clicks into the box before typing: the page then converts the
+      // bodies ahead. Give it time to finish, then time the first keystroke.
+      const focused = await openWith(browser, origin, notes, 'simple');
+      await focused.page.focus('#searchInput');
+      await focused.page.waitForTimeout(1000 + size / 2);
+      const focusedFirst = await focused.page.evaluate((kw) => window.__bench.timeTyping(kw), KEYWORD);
+      await focused.context.close();
+
       const results = [
         ['search keystroke, standard mode', keyStd],
         ['search keystroke, simple mode', keySimple],
@@ -224,6 +232,7 @@ async function main() {
         ['clear the search (all listed)', clear],
       ];
       for (const [label, r] of results) console.log(line(label, r));
+      console.log(`  simple mode, first keystroke ${focusedFirst.toFixed(2)} ms when the box had the focus for a moment (cold: ${keySimple.first.toFixed(2)} ms)`);
       const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.ratio <= 2 ? 'within' : 'OVER'} 2x floor`);
       verdicts.push(`standard keystroke ${keyStd.median < FRAME_MS ? 'under' : 'OVER'} one 60 Hz frame (${FRAME_MS.toFixed(1)} ms)`);
       console.log('  ' + verdicts.join('; '));
