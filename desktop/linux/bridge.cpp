@@ -63,6 +63,10 @@ Argument read_argument(JSCValue* args, std::string_view key) {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessageReply* reply, gpointer data) {
   (*static_cast<std::function<void()>*>(data))();
+  if (!jsc_value_is_object(call)) {
+    webkit_script_message_reply_return_error_message(reply, command_not_found_text("").c_str());
+    return TRUE;
+  }
   JSCValue* name = jsc_value_object_get_property(call, "name");
   JSCValue* args = jsc_value_object_get_property(call, "args");
   const Reply answer = invoke_command(
