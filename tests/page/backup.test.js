@@ -1,0 +1,291 @@
+'use strict';
+// The external backup: start-up restore, debounced writes, content cleaning of
+// restored bodies, the stale-backup rule, and the Android bridge paths.
+const test = require('node:test');
+const assert = require('node:assert');
+const { useApp, createFakeHost, createFakeAndroid, readAndroid, eventually } = require('./harness');
+
+const DATA = 'notepad_data.json';
+const CATS = 'notepad_categories.json';
+
+function note(id, extra = {}) {
+  return { id, name: '', title: id.toUpperCase(), content: '', updated: 1000, category: '', trashed: false, ...extra };
+}
+
+// Fake timers that move only when the test runs them.
+async function pauseClock(page) {
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1000);
+}
+
+function saves(host, name) {
+  return host.calls.filter((c) => c.name === 'save_to_downloads' && (!name || c.args.name === name));
+}
+
+// Lets the page's pending bridge calls reach the Node side. The page's own
+// timers and animation frames are fake here, so nothing may wait on them.
+async function settle(page) {
+  await page.evaluate(() => 0);
+  await new Promise((r) => setTimeout(r, 50));
+}
+
+// Waiting through Playwright's locators needs animation frames, which a
+// paused clock stops: poll from here instead.
+function present(page, selector) {
+  return eventually(() => page.$(selector), selector);
+}
+
+function domClick(page, selector) {
+  return page.$eval(selector, (el) => el.click());
+}
+
+function listIds(page) {
+  return page.$$eval('.file-item', (els) => els.map((e) => e.dataset.id));
+}
+
+test.describe('desktop backup', { timeout: 120000 }, () => {
+  const app = useApp(test);
+
+  test('first start without data makes one note and writes both files 600 ms later', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({ host, beforeLoad: pauseClock });
+    const local = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_files_v4')), 'first note');
+    const list = JSON.parse(local);
+    assert.strictEqual(list.length, 1);
+    assert.deepStrictEqual([list[0].name, list[0].title, list[0].content], ['新记事', '', '']);
+    assert.deepStrictEqual(await listIds(page), [list[0].id]);
+
+    await page.clock.runFor(599);
+    await settle(page);
+    assert.strictEqual(saves(host).length, 0);
+    await page.clock.runFor(1);
+    await eventually(() => saves(host).length === 2, 'both writes');
+    assert.strictEqual(host.downloads.get(DATA), local);
+    assert.strictEqual(host.downloads.get(CATS), '[]');
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+  });
+
+  test('first start with a backup shows its notes and categories and makes no note', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1', { category: 'Work' }), note('b2')]));
+    host.downloads.set(CATS, '["Work","Home"]');
+    const { page } = await app.open({ host });
+    await eventually(async () => (await listIds(page)).length === 2, 'restored list');
+    assert.deepStrictEqual(await listIds(page), ['b1', 'b2']);
+    await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1') === '["Work","Home"]'),
+      'restored categories');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), null,
+      'a restored list waits for the next change to be stored');
+  });
+
+  test('a backup with other notes replaces the local ones after they were shown', async () => {
+    const host = createFakeHost();
+    let release;
+    host.hold.load_from_downloads = new Promise((r) => { release = r; });
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1'), note('l2')]) } });
+    await page.waitForSelector('.file-item[data-id="l1"]');
+    assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
+    release();
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.deepStrictEqual(await listIds(page), ['b1']);
+  });
+
+  test('an empty or unreadable backup keeps the local notes and writes them out', async () => {
+    for (const backup of ['[]', '{"not":"a list"}', 'garbage', null]) {
+      const host = createFakeHost();
+      if (backup !== null) host.downloads.set(DATA, backup);
+      const local = JSON.stringify([note('l1')]);
+      const { page, context } = await app.open({ host, storage: { notepad_files_v4: local } });
+      await eventually(() => host.downloads.get(DATA) === local, 'local notes written as backup for ' + backup);
+      assert.deepStrictEqual(await listIds(page), ['l1']);
+      await context.close();
+    }
+  });
+
+  test('ten saves within half a second make one write of each file', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({
+      host,
+      storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
+      beforeLoad: pauseClock,
+    });
+    await present(page, '.file-item[data-id="l1"]');
+    await page.clock.runFor(600);
+    await eventually(() => saves(host).length === 2, 'start-up write');
+    host.calls.length = 0;
+
+    for (let i = 0; i < 10; i += 1) {
+      await domClick(page, '#newFileBtn');
+      await page.clock.runFor(50);
+    }
+    await page.clock.runFor(549);
+    await settle(page);
+    assert.strictEqual(saves(host).length, 0);
+    await page.clock.runFor(1);
+    await eventually(() => saves(host).length === 2, 'debounced write');
+    await page.clock.runFor(2000);
+    await settle(page);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 11);
+  });
+
+  test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {
+    const dirty =
+      '<div style="color:red">keep<script>window.__ran = 1</script></div>' +
+      '<img class="media-resizable" src="data:image/png;base64,AAAA" onerror="window.__ran = 2" alt="p">' +
+      '<a href="javascript:window.__ran = 3">l</a><a href=" JaVa\tscript:x" title="t">m</a>' +
+      '<iframe src="about:blank"></iframe><object data="x"></object><embed src="x">' +
+      '<span class="media-block" contenteditable="false" draggable="false" style="width: 10px;">' +
+      '<img class="media-resizable" draggable="false" src="data:image/png;base64,AA" alt="图片"></span>\u200B' +
+      '<table class="media-block"><tbody><tr><td ONCLICK="x()" style="border:1px solid">c</td></tr></tbody></table>' +
+      '<ul><li><b>bold</b> <span style="font-family: serif">x</span></li></ul><a href="https://example.com/">ok</a>';
+    const clean =
+      '<div style="color:red">keep</div>' +
+      '<img class="media-resizable" src="data:image/png;base64,AAAA" alt="p">' +
+      '<a>l</a><a title="t">m</a>' +
+      '<span class="media-block" contenteditable="false" draggable="false" style="width: 10px;">' +
+      '<img class="media-resizable" draggable="false" src="data:image/png;base64,AA" alt="图片"></span>\u200B' +
+      '<table class="media-block"><tbody><tr><td style="border:1px solid">c</td></tr></tbody></table>' +
+      '<ul><li><b>bold</b> <span style="font-family: serif">x</span></li></ul><a href="https://example.com/">ok</a>';
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1', { content: dirty })]));
+    const { page } = await app.open({ host });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    await page.evaluate(() => window.__notepad.flush());
+    await eventually(() => !host.downloads.get(DATA).includes('script'), 'cleaned backup written');
+    assert.strictEqual(JSON.parse(host.downloads.get(DATA))[0].content, clean);
+    assert.strictEqual(await page.evaluate(() => window.__ran), undefined);
+  });
+
+  test('a stale copy of the local notes does not replace them', async () => {
+    // [case, local, backup, expected winner]
+    const recently = Date.now() - 60000;
+    const cases = [
+      ['local edit newer', [note('a', { updated: 2000 }), note('b')], [note('a'), note('b')], 'local'],
+      ['local trashed later', [note('a', { trashed: true, trashedAt: recently + 1 }), note('b')],
+        [note('a', { trashed: true, trashedAt: recently }), note('b')], 'local'],
+      ['local note missing from backup', [note('n'), note('a'), note('b')], [note('a'), note('b')], 'local'],
+      ['backup holds a note local lacks', [note('a', { updated: 2000 }), note('b')],
+        [note('a'), note('b'), note('x')], 'backup'],
+      ['backup newer', [note('a'), note('b')], [note('a', { updated: 2000, title: 'NEW' }), note('b')], 'backup'],
+    ];
+    for (const [name, local, backup, winner] of cases) {
+      const host = createFakeHost();
+      host.downloads.set(DATA, JSON.stringify(backup));
+      const localText = JSON.stringify(local);
+      const { page, context } = await app.open({ host, storage: { notepad_files_v4: localText } });
+      if (winner === 'local') {
+        await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
+        assert.deepStrictEqual(await listIds(page), local.filter((f) => !f.trashed).map((f) => f.id), name);
+      } else {
+        const expected = backup.map((f) => f.id);
+        await eventually(async () => JSON.stringify(await listIds(page)) === JSON.stringify(expected), name);
+        await page.waitForSelector(`.file-item[data-id="${expected[0]}"]`);
+        const titles = await page.$$eval('.file-item .file-name', (els) => els.map((e) => e.textContent));
+        assert.deepStrictEqual(titles, backup.map((f) => f.title), name);
+      }
+      await context.close();
+    }
+  });
+
+  test('a late backup answer closes the open note or opens the first live one', async () => {
+    const backup = [note('t', { trashed: true, trashedAt: Date.now() }), note('b1'), note('b2')];
+    for (const autoSelectFirst of [false, true]) {
+      const host = createFakeHost();
+      let release;
+      host.hold.load_from_downloads = new Promise((r) => { release = r; });
+      host.downloads.set(DATA, JSON.stringify(backup));
+      const storage = {
+        notepad_files_v4: JSON.stringify([note('l1'), note('l2')]),
+        notepad_settings_v1: JSON.stringify({ autoSelectFirst }),
+      };
+      const { page, context } = await app.open({ host, storage });
+      await page.click('.file-item[data-id="l2"]');
+      assert.strictEqual(await page.inputValue('#titleInput'), 'L2');
+      release();
+      await page.waitForSelector('.file-item[data-id="b1"]');
+      if (autoSelectFirst) {
+        await eventually(async () => (await page.inputValue('#titleInput')) === 'B1', 'first live backup note open');
+      } else {
+        await page.waitForSelector('#app.no-note');
+      }
+      await context.close();
+    }
+  });
+
+  test('in a plain browser nothing is read or written outside and start-up still makes a note', async () => {
+    const { page, errors } = await app.open({});
+    await page.waitForSelector('.file-item');
+    assert.strictEqual((await listIds(page)).length, 1);
+    const api = await page.evaluate(() => Object.keys(window.__notepad).sort());
+    assert.deepStrictEqual(api, ['buildPayload', 'exportFiles', 'flush', 'onPermissionDenied', 'onPermissionGranted']);
+    await page.evaluate(() => window.__notepad.flush());
+    assert.deepStrictEqual(errors, []);
+  });
+});
+
+test.describe('Android backup', { timeout: 60000 }, () => {
+  const app = useApp(test);
+
+  test('a backup in Documents is restored during start-up and saves go back as UTF-8', async () => {
+    const android = createFakeAndroid({
+      documents: { [DATA]: JSON.stringify([note('b1', { title: '中文标题' })]), [CATS]: '["工作"]' },
+    });
+    const { page } = await app.open({ android, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_categories_v1')), '["工作"]');
+    await page.evaluate(() => window.__notepad.flush());
+    const state = await readAndroid(page);
+    assert.strictEqual(JSON.parse(state.documents[DATA])[0].title, '中文标题');
+    assert.strictEqual(state.documents[CATS], '["工作"]');
+  });
+
+  test('missing permission asks once and writes both files when it is granted', async () => {
+    const android = createFakeAndroid({ permission: false });
+    const { page } = await app.open({ android, beforeLoad: pauseClock });
+    await present(page, '.file-item');
+    await page.clock.runFor(1200);
+    let state = await readAndroid(page);
+    assert.strictEqual(state.calls.filter((c) => c.name === 'requestStoragePermission').length, 1);
+    await page.clock.runFor(400 * 5);
+    await page.evaluate(() => window.__fakeAndroid.grant());
+    await page.clock.runFor(400);
+    state = await readAndroid(page);
+    assert.deepStrictEqual(Object.keys(state.documents).sort(), [CATS, DATA]);
+    assert.strictEqual(state.calls.filter((c) => c.name === 'requestStoragePermission').length, 1);
+    assert.strictEqual(await page.$eval('#toast', (t) => t.classList.contains('show')), false);
+  });
+
+  test('permission not granted within 50 polls warns once', async () => {
+    const android = createFakeAndroid({ permission: false });
+    const { page } = await app.open({ android, beforeLoad: pauseClock });
+    await present(page, '.file-item');
+    await page.clock.runFor(600 + 400 * 50);
+    assert.strictEqual(await page.$eval('#toast', (t) => t.classList.contains('show')), false);
+    await page.clock.runFor(400);
+    assert.deepStrictEqual(await page.$eval('#toast', (t) => [t.className, t.textContent]),
+      ['toast show', '未授予存储权限：数据仅存于本机，卸载将丢失']);
+    const state = await readAndroid(page);
+    assert.strictEqual(state.calls.filter((c) => c.name === 'requestStoragePermission').length, 1);
+    assert.strictEqual(Object.keys(state.documents).length, 0);
+  });
+
+  test('a failing save warns once per page load', async () => {
+    const cases = [
+      [{ saveError: '磁盘已满' }, '外部备份失败：磁盘已满（数据仅存本地）'],
+      [{ saveThrows: 'boom' }, '外部备份异常：boom'],
+    ];
+    for (const [options, message] of cases) {
+      const android = createFakeAndroid(options);
+      const { page, context } = await app.open({ android });
+      await page.waitForSelector('.file-item');
+      await page.evaluate(() => window.__notepad.flush());
+      assert.strictEqual(await page.textContent('#toast'), message);
+      await page.evaluate(() => document.getElementById('toast').textContent = '');
+      await page.evaluate(() => { window.__notepad.flush(); window.__notepad.onPermissionDenied(); });
+      assert.strictEqual(await page.textContent('#toast'), '');
+      await context.close();
+    }
+  });
+});
