@@ -182,6 +182,18 @@ async function loadUnits(page, scripts, names, prelude = '') {
   await page.evaluate((c) => { (0, eval)(c); }, code);
 }
 
+// Polls `check` (sync or async) until it returns a truthy value, which is
+// returned; fails after `timeoutMs`.
+async function eventually(check, what = 'condition', timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 // One server and one browser per test file.
 function useApp(t) {
   const env = {};
@@ -198,5 +210,5 @@ function useApp(t) {
 }
 
 module.exports = {
-  startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, openApp, useApp, PAGE_PATH,
+  startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, openApp, useApp, PAGE_PATH,
 };
