@@ -129,7 +129,10 @@ batchPurgeBtn.addEventListener('click', function () {
   if (!confirm('彻底删除选中的 ' + ids.length + ' 条记事？此操作不可恢复。')) return;
   exitSelectionMode();
   doDelete(ids);
+  // doDelete listed the notes while the open note was still open; list them
+  // again so that no row stays marked as open.
   currentFileId = null;
+  renderFileList();
   updateEmptyState();
   toast('已彻底删除 ' + ids.length + ' 条');
 });

@@ -126,7 +126,8 @@ test.describe('deleting for good', () => {
     assert.strictEqual(await hasRootClass(page, 'selecting'), false);
     // The open note was not among the deleted ones; the batch action closes it anyway.
     assert.strictEqual(await hasRootClass(page, 'no-note'), true);
-    assert.deepStrictEqual(await listedIds(page), ['u']);
+    // ... and no row is left marked as the open note.
+    assert.deepStrictEqual((await listed(page)).map((r) => [r.id, r.classes]), [['u', []]]);
     const played = await sounds(page);
     assert.strictEqual(played.length, 1);
     assert.strictEqual(played[0].volume, 0.5);
