@@ -103,6 +103,7 @@ class Bridge(HostTestCase):
         wait_for(lambda: downloads() == ["note (1).txt", "note.txt"], what="two page downloads, none overwritten")
         self.close_and_expect_clean_exit(app)
 
+        self.assertEqual(results["location"], "app://localhost/index.html")
         self.assertTrue(results["present"])
         self.assertTrue(results["kept"], "window.__notepadHost must not be writable")
         self.assertEqual(results["save"], {"ok": self.home.download_path("probe.txt")})
