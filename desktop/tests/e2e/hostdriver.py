@@ -99,9 +99,14 @@ class AppHome:
         return {key: bytes(value).decode("utf-16-le") for key, value in rows}
 
     def write_local_storage(self, items):
-        """Sets keys in the page's local storage; only while the app is not running."""
+        """Sets keys in the page's local storage, also before the first start;
+        only while the app is not running."""
+        os.makedirs(os.path.dirname(self.local_storage_path()), exist_ok=True)
         db = sqlite3.connect(self.local_storage_path())
         try:
+            # The table exactly as WebKit makes it; it drops a table of another shape.
+            db.execute("CREATE TABLE IF NOT EXISTS ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, "
+                       "value BLOB NOT NULL ON CONFLICT FAIL)")
             for key, value in items.items():
                 db.execute("INSERT OR REPLACE INTO ItemTable VALUES (?, ?)", (key, value.encode("utf-16-le")))
             db.commit()
