@@ -43,14 +43,12 @@ function launchBrowser() {
 
 // The fake desktop host: records every invoke and keeps the Downloads folder.
 // `reject` maps a command name to the error string it should fail with;
-// `hold` maps a command name to a promise the answer waits for (a slow host).
+// `hold` maps a command name to a promise its answer waits for (a slow host).
 function createFakeHost() {
   return { downloads: new Map(), calls: [], reject: {}, hold: {} };
 }
 
-async function answerHost(host, name, args) {
-  host.calls.push({ name, args, at: Date.now() });
-  if (host.hold && host.hold[name]) await host.hold[name];
+function runHostCommand(host, name, args) {
   if (Object.prototype.hasOwnProperty.call(host.reject, name)) {
     return { ok: false, value: host.reject[name] };
   }
@@ -63,6 +61,15 @@ async function answerHost(host, name, args) {
     return { ok: true, value: host.downloads.get(args.name) };
   }
   return { ok: false, value: `command ${name} not found` };
+}
+
+// Like the real host, commands run in order of arrival; a hold delays only
+// the delivery of the answer.
+async function answerHost(host, name, args) {
+  host.calls.push({ name, args, at: Date.now() });
+  const answer = runHostCommand(host, name, args);
+  if (host.hold && host.hold[name]) await host.hold[name];
+  return answer;
 }
 
 async function installFakeHost(context, host) {
