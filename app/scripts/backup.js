@@ -85,13 +85,8 @@ function npFlushExternal() {
   }
   npWriteExt(EXT_DATA_FILE, files);
   const catText = readStorage(CAT_KEY);
-  let cats = null;
-  try {
-    cats = catText == null ? [] : JSON.parse(catText);
-  } catch (e) {
-    cats = null;
-  }
-  if (cats !== null) npWriteExt(EXT_CAT_FILE, cats);
+  const cats = catText == null ? [] : parseJson(catText);
+  if (cats !== undefined) npWriteExt(EXT_CAT_FILE, cats);
   const host = npDesktop();
   if (!host) return;
   npInvoke(host, 'save_to_downloads', { data: JSON.stringify(files), name: EXT_DATA_FILE }).catch(() => {});
@@ -129,13 +124,8 @@ function npLoadExternalFile(name, cb) {
     return;
   }
   npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
-    let value = null;
-    try {
-      value = JSON.parse(text);
-    } catch (e) {
-      value = null;
-    }
-    cb(value);
+    const value = parseJson(text);
+    cb(value === undefined ? null : value);
   }, () => cb(null));
 }
 

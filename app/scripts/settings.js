@@ -33,14 +33,7 @@ function isAllowedSetting(key, value) {
 // Each stored key is taken only when its value is allowed; the rest keep
 // their defaults.
 function loadSettings() {
-  const raw = readStorage(SETTINGS_KEY);
-  if (!raw) return;
-  let stored;
-  try {
-    stored = JSON.parse(raw);
-  } catch (e) {
-    return;
-  }
+  const stored = readStoredJson(SETTINGS_KEY);
   if (!stored || typeof stored !== 'object') return;
   Object.keys(settings).forEach((key) => {
     if (isAllowedSetting(key, stored[key])) settings[key] = stored[key];

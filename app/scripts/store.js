@@ -24,16 +24,7 @@ function normalizeFileList(value) {
 // The legacy key is read only when the current one holds nothing; a damaged
 // current value gives an empty list rather than older notes.
 function readLocalFiles() {
-  const raw = readStorage(STORAGE_KEY) || readStorage(LEGACY_KEY);
-  let parsed = [];
-  if (raw) {
-    try {
-      parsed = JSON.parse(raw);
-    } catch (e) {
-      parsed = [];
-    }
-  }
-  return normalizeFileList(parsed);
+  return normalizeFileList(parseJson(readStorage(STORAGE_KEY) || readStorage(LEGACY_KEY)));
 }
 
 function saveFiles() {
@@ -107,14 +98,7 @@ function purgeExpiredTrash() {
 }
 
 function loadCategories() {
-  const raw = readStorage(CAT_KEY);
-  if (!raw) return;
-  let parsed;
-  try {
-    parsed = JSON.parse(raw);
-  } catch (e) {
-    return;
-  }
+  const parsed = readStoredJson(CAT_KEY);
   if (Array.isArray(parsed)) categories = parsed.filter((c) => typeof c === 'string' && c !== '');
 }
 

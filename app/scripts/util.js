@@ -41,6 +41,20 @@ function writeStorage(key, value) {
   }
 }
 
+// The parsed value, or undefined when the text is missing, empty or damaged.
+function parseJson(text) {
+  if (!text) return undefined;
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    return undefined;
+  }
+}
+
+function readStoredJson(key) {
+  return parseJson(readStorage(key));
+}
+
 function isScriptUrl(value) {
   return SCRIPT_URL.test(String(value).replace(URL_IGNORED_CHARS, ''));
 }
