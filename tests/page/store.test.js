@@ -3,7 +3,7 @@
 // the legacy key, trash expiry and the storage-full warning.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, createFakeHost, loadUnits } = require('./harness');
+const { useApp, createFakeHost, loadUnits, eventually } = require('./harness');
 
 const DAY = 24 * 60 * 60 * 1000;
 const STORE_STUBS = `
@@ -22,15 +22,6 @@ const STORE_EXPORTS = [
   'setCategories: (list) => { categories = list; }',
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
 ];
-
-async function until(page, fn, arg) {
-  for (let i = 0; i < 300; i += 1) {
-    const v = await page.evaluate(fn, arg);
-    if (v) return v;
-    await new Promise((r) => setTimeout(r, 20));
-  }
-  throw new Error('condition not reached: ' + fn);
-}
 
 function stored(page, key) {
   return page.evaluate((k) => localStorage.getItem(k), key);
@@ -171,7 +162,7 @@ test.describe('local persistence', () => {
     const host = createFakeHost();
     const list = [null, {}, { id: '' }, { id: 'a', title: 'A', category: 7, trashed: 'y', updated: 1 }];
     const { page, context } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify(list) } });
-    while (!host.downloads.has('notepad_data.json')) await new Promise((r) => setTimeout(r, 20));
+    await eventually(() => host.downloads.has('notepad_data.json'), 'backup write');
     assert.deepStrictEqual(JSON.parse(host.downloads.get('notepad_data.json')),
       [{ id: 'a', title: 'A', category: '', trashed: true, updated: 1 }]);
     await context.close();
@@ -192,8 +183,7 @@ test.describe('local persistence', () => {
   test('a damaged current list does not fall back to the legacy key', async () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事' }]);
     const { page, context } = await app.open({ storage: { notepad_files_v4: '[{bad', notepad_files_v3: legacy } });
-    const current = JSON.parse(await until(page, () => localStorage.getItem('notepad_files_v4').startsWith('[{"id"') &&
-      localStorage.getItem('notepad_files_v4')));
+    const current = JSON.parse(await eventually(() => stored(page, 'notepad_files_v4'), 'first note stored'));
     assert.strictEqual(current.length, 1);
     assert.strictEqual(current[0].name, '新记事');
     await context.close();
@@ -234,9 +224,8 @@ test.describe('local persistence', () => {
     await page.click('#newFileBtn');
     await page.waitForSelector('#toast.show');
     assert.strictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
-    while (!host.calls.some((c) => c.name === 'save_to_downloads' && JSON.parse(c.args.data).length === 2)) {
-      await new Promise((r) => setTimeout(r, 20));
-    }
+    await eventually(() => host.calls.some((c) => c.name === 'save_to_downloads' && JSON.parse(c.args.data).length === 2),
+      'backup of both notes');
     assert.strictEqual(await stored(page, 'notepad_files_v4'), JSON.stringify([{ id: 'a', title: 'A' }]));
     await context.close();
   });
