@@ -1,7 +1,7 @@
 """End-to-end tests of the host executable (see hostdriver.py).
 
 Environment (set by ctest): NP_HOST_EXE, the executable; NP_PROBE_EXE, the same
-shell serving bridge_probe.html; NP_PAGE, the assembled page.
+shell serving bridge_probe.html.
 """
 
 import json
@@ -13,13 +13,6 @@ from hostdriver import App, AppHome, load_json, visible_windows, wait_for, windo
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
-PAGE = os.environ.get("NP_PAGE", "build/app/index.html")
-
-
-def page_has(*markers):
-    with open(PAGE, encoding="utf-8") as f:
-        page = f.read()
-    return all(marker in page for marker in markers)
 
 
 class HostTestCase(unittest.TestCase):
@@ -122,8 +115,6 @@ class Bridge(HostTestCase):
         self.assertIsNone(self.home.read_download("f.txt"))
 
 
-@unittest.skipUnless(page_has("npFlushExternal", "contentEditor", "notepad_files_v4"),
-                     "the page cannot take typing yet")
 class ClosingLosesNothing(HostTestCase):
     TEXT = "typed just before closing 4711"
 
