@@ -2,8 +2,8 @@
 // per-input save and snapshot, large deletions, pasted tables, block
 // insertion and the caret anchor of an empty body.
 
-const LONG_PRESS_MS = 500;
-const LONG_PRESS_TOLERANCE_PX = 10;
+const BODY_LONG_PRESS_MS = 500;
+const BODY_LONG_PRESS_MOVE_PX = 10;
 const LARGE_DELETE_THRESHOLD = 20;
 const CARET_ANCHOR = '\u200B';
 const TABLE_CLASS = 'media-block';
@@ -58,12 +58,12 @@ function attachLongPress(el, callback) {
       timer = null;
       fired = true;
       callback();
-    }, LONG_PRESS_MS);
+    }, BODY_LONG_PRESS_MS);
   });
   el.addEventListener('pointermove', function (e) {
     if (timer === null) return;
-    if (Math.abs(e.clientX - startX) > LONG_PRESS_TOLERANCE_PX ||
-        Math.abs(e.clientY - startY) > LONG_PRESS_TOLERANCE_PX) cancel();
+    if (Math.abs(e.clientX - startX) > BODY_LONG_PRESS_MOVE_PX ||
+        Math.abs(e.clientY - startY) > BODY_LONG_PRESS_MOVE_PX) cancel();
   });
   ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
     el.addEventListener(type, cancel);
