@@ -44,13 +44,17 @@ function cleanContentHTML() {
 }
 
 // The one body write; a body too large to store is reported and kept in the
-// editor so that the next write can try again.
+// editor so that the next write can try again. The list is redrawn when the
+// body decides what it shows: the name of an untitled note, or a body search.
 function writeBody(id) {
+  const f = findFile(id);
+  const nameBefore = displayName(f);
   try {
     updateFile(id, { content: cleanContentHTML() });
   } catch (e) {
     toast('内容过大，可能无法保存');
   }
+  if (displayName(f) !== nameBefore || (searchKeyword.trim() && settings.mode === 'simple')) renderFileList();
 }
 
 function writeCurrentBody() {

@@ -143,6 +143,17 @@ test.describe('note lifecycle', () => {
     await context.close();
   });
 
+  test('an untitled note is listed under its first body line once the body is stored', async () => {
+    const { page, context } = await openEditor(app, { notes: [note('a', { title: '', name: '新记事' })] });
+    await openNote(page, 'a');
+    await enterEdit(page);
+    await page.keyboard.type('第一行');
+    assert.strictEqual(await page.textContent('.file-item[data-id="a"] .file-name'), '新记事');
+    await page.clock.runFor(400);
+    assert.strictEqual(await page.textContent('.file-item[data-id="a"] .file-name'), '第一行');
+    await context.close();
+  });
+
   test('the body is stored without search marks', async () => {
     const { page, context } = await openEditor(app, { notes: [note('a', { content: 'one two one' })] });
     await openNote(page, 'a');
