@@ -1,7 +1,8 @@
 // Sidebar note list: which notes are listed, in which order and under which
 // group titles, how a row looks, and the search box that narrows the list.
-// The list is always rebuilt whole; the caches below only spare the work of
-// deriving names and body text that have not changed since the last render.
+// Every render works out the whole list afresh; the caches below only spare
+// the work of deriving names and body text, and of rebuilding row elements,
+// that have not changed since the last render.
 
 let searchKeyword = '';
 let currentVisibleIds = [];
@@ -17,6 +18,11 @@ const EMPTY_LINE_STYLE = 'padding:20px 14px;color:#999;font-size:12px;text-align
 const listNameCache = new Map();
 // Per note id: the lower-cased plain text of the body, valid for one body string.
 const listBodyCache = new Map();
+// Row elements by note id, kept between renders so that a keystroke only
+// touches the rows whose place, classes or name changed. A row is reused only
+// for the very note object its handlers were attached with, so handlers never
+// act on a note record that has since been replaced.
+const listRows = new Map();
 // Bodies converted per slice while the cache is filled ahead of a simple-mode search.
 const BODY_WARM_SLICE = 50;
 let bodyWarmTimer = null;
@@ -53,9 +59,10 @@ function warmBodyCache() {
 
 // Drop entries of notes that are gone, once the caches clearly outgrow the list.
 function trimListCaches() {
-  if (listNameCache.size <= files.length * 2 + 64 && listBodyCache.size <= files.length * 2 + 64) return;
+  const limit = files.length * 2 + 64;
+  if (listNameCache.size <= limit && listBodyCache.size <= limit && listRows.size <= limit) return;
   const live = new Set(files.map(function (f) { return f.id; }));
-  [listNameCache, listBodyCache].forEach(function (cache) {
+  [listNameCache, listBodyCache, listRows].forEach(function (cache) {
     cache.forEach(function (_v, id) { if (!live.has(id)) cache.delete(id); });
   });
 }
@@ -98,25 +105,128 @@ function hiddenSelectedNotes(kept) {
   return extra;
 }
 
-function groupTitleHtml(label) {
-  return '<div class="file-group-title">' + escapeHtml(label) + '</div>';
+function groupTitle(label) {
+  const el = document.createElement('div');
+  el.className = 'file-group-title';
+  el.textContent = label;
+  return el;
 }
 
-function emptyLineHtml(text) {
-  return '<div style="' + EMPTY_LINE_STYLE + '">' + escapeHtml(text) + '</div>';
+function emptyLine(text) {
+  const el = document.createElement('div');
+  el.setAttribute('style', EMPTY_LINE_STYLE);
+  el.textContent = text;
+  return el;
 }
 
-// One row: check box, icon, name. Built as markup so a whole list is parsed at once.
-function buildItemHtml(f, keyword, selected) {
-  const name = cachedNameEntry(f).display;
+function rowClass(f, selected) {
   let cls = 'file-item';
   if (f.id === currentFileId) cls += ' active';
   if (selectionMode) cls += ' selectable';
   if (selected.has(f.id)) cls += ' selected';
+  return cls;
+}
+
+// The name child: the display name as its tooltip, with the keyword marked.
+function nameHtml(f, keyword) {
+  const name = cachedNameEntry(f).display;
+  return '<div class="file-name" title="' + escapeHtml(name) + '">' +
+    (keyword ? highlightKeyword(name, keyword) : escapeHtml(name)) + '</div>';
+}
+
+// One row: check box, icon, name.
+function buildItemHtml(f, cls, name) {
   return '<div class="' + cls + '" data-id="' + escapeHtml(f.id) + '">' +
-    '<div class="check-box"></div><div class="file-icon">\u{1F4C4}</div>' +
-    '<div class="file-name" title="' + escapeHtml(name) + '">' +
-    (keyword ? highlightKeyword(name, keyword) : escapeHtml(name)) + '</div></div>';
+    '<div class="check-box"></div><div class="file-icon">\u{1F4C4}</div>' + name + '</div>';
+}
+
+// Brings the rows of `notes` up to date, reusing what it can; new rows and
+// changed names are parsed from one piece of markup. Returns the row elements.
+function listRowsFor(notes, keyword, selected) {
+  const used = new Set();
+  const els = new Array(notes.length);
+  const fresh = [];
+  const renamed = [];
+  let html = '';
+  notes.forEach(function (f, i) {
+    const cls = rowClass(f, selected);
+    const name = nameHtml(f, keyword);
+    const row = listRows.get(f.id);
+    if (!row || row.note !== f || used.has(row.el)) {
+      // A note listed twice gets a second row of its own, left out of the cache.
+      const entry = { note: f, el: null, cls: cls, name: name };
+      fresh.push({ at: i, entry: entry, cache: !(row && used.has(row.el)) });
+      html += buildItemHtml(f, cls, name);
+      return;
+    }
+    used.add(row.el);
+    els[i] = row.el;
+    if (row.cls !== cls) row.el.className = row.cls = cls;
+    if (row.name === name) return;
+    row.name = name;
+    renamed.push(row);
+    html += name;
+  });
+  if (!html) return els;
+  const parsed = document.createElement('div');
+  parsed.innerHTML = html;
+  const made = Array.from(parsed.children);
+  fresh.forEach(function (item, k) {
+    const f = item.entry.note;
+    item.entry.el = els[item.at] = made[k];
+    attachItemEvents(made[k], f);
+    if (item.cache) listRows.set(f.id, item.entry);
+  });
+  renamed.forEach(function (row, k) {
+    row.el.replaceChild(made[fresh.length + k], row.el.lastChild);
+  });
+  return els;
+}
+
+// Indexes (into `order`) of a longest increasing run of `order`'s values, -1 ignored.
+function longestIncreasing(order) {
+  const tails = [];
+  const prev = new Array(order.length);
+  order.forEach(function (v, i) {
+    if (v < 0) return;
+    let lo = 0;
+    let hi = tails.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (order[tails[mid]] < v) lo = mid + 1;
+      else hi = mid;
+    }
+    prev[i] = lo ? tails[lo - 1] : -1;
+    tails[lo] = i;
+  });
+  const keep = new Set();
+  for (let i = tails.length ? tails[tails.length - 1] : -1; i !== -1; i = prev[i]) keep.add(i);
+  return keep;
+}
+
+// Makes the list's children exactly `nodes`, removing, inserting and moving as
+// few elements as it can; when none of the old children stays, it starts over.
+function placeChildren(nodes) {
+  const wanted = new Set(nodes);
+  const children = Array.from(fileList.childNodes);
+  if (!children.some(function (el) { return wanted.has(el); })) {
+    fileList.textContent = '';
+    fileList.append.apply(fileList, nodes);
+    return;
+  }
+  const position = new Map();
+  children.forEach(function (el) {
+    if (wanted.has(el)) position.set(el, position.size);
+    else fileList.removeChild(el);
+  });
+  const stay = longestIncreasing(nodes.map(function (el) {
+    return position.has(el) ? position.get(el) : -1;
+  }));
+  let next = null;
+  for (let i = nodes.length - 1; i >= 0; i--) {
+    if (!stay.has(i)) fileList.insertBefore(nodes[i], next);
+    next = nodes[i];
+  }
 }
 
 function renderFileList() {
@@ -124,35 +234,22 @@ function renderFileList() {
   const kept = listedNotes(keyword);
   currentVisibleIds = kept.map(function (f) { return f.id; });
   const selected = new Set(selectedIds);
-  const rowNotes = [];
-  let html = '';
-  const addRows = function (notes) {
-    notes.forEach(function (f) {
-      html += buildItemHtml(f, keyword, selected);
-      rowNotes.push(f);
-    });
-  };
+  const extra = selectionMode ? hiddenSelectedNotes(kept) : [];
+  const rows = listRowsFor(kept.concat(extra), keyword, selected);
+  const keptRows = rows.slice(0, kept.length);
+  const extraRows = rows.slice(kept.length);
+  let nodes = keptRows;
 
   if (!selectionMode) {
-    addRows(kept);
-    if (keyword && !kept.length) html += emptyLineHtml('未找到匹配的记事');
+    if (keyword && !kept.length) nodes = [emptyLine('未找到匹配的记事')];
   } else {
-    const extra = hiddenSelectedNotes(kept);
     const label = keyword ? '搜索结果' : (currentCategoryFilter !== '__all__' ? '筛选结果' : '');
-    if (kept.length) {
-      if (label) html += groupTitleHtml(label);
-      addRows(kept);
-    }
-    if (extra.length) {
-      html += groupTitleHtml('已选择记事');
-      addRows(extra);
-    }
-    if (!kept.length && !extra.length) html += emptyLineHtml(keyword ? '未找到匹配的记事' : '没有记事');
+    if (kept.length && label) nodes = [groupTitle(label)].concat(keptRows);
+    if (extra.length) nodes = nodes.concat([groupTitle('已选择记事')], extraRows);
+    if (!kept.length && !extra.length) nodes = [emptyLine(keyword ? '未找到匹配的记事' : '没有记事')];
   }
 
-  fileList.innerHTML = html;
-  const rows = fileList.getElementsByClassName('file-item');
-  for (let i = 0; i < rowNotes.length; i++) attachItemEvents(rows[i], rowNotes[i]);
+  placeChildren(nodes);
   trimListCaches();
 
   renderCategoryBar();
