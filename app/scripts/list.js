@@ -19,7 +19,7 @@ const listNameCache = new Map();
 // Per note id: the lower-cased plain text of the body, valid for one body string.
 const listBodyCache = new Map();
 // Row elements by note id, kept between renders so that a keystroke only
-// touches the rows whose place, classes or name changed. A row is reused only
+// touches the rows whose place or name changed. A row is reused only
 // for the very note object its handlers were attached with, so handlers never
 // act on a note record that has since been replaced.
 const listRows = new Map();
@@ -152,8 +152,10 @@ function listRowsFor(notes, keyword, selected) {
     const cls = rowClass(f, selected);
     const name = nameHtml(f, keyword);
     const row = listRows.get(f.id);
-    if (!row || row.note !== f || used.has(row.el)) {
-      // A note listed twice gets a second row of its own, left out of the cache.
+    // Built anew: a row for a new or replaced note record; a row whose classes
+    // change, so its background shows at once rather than through the hover
+    // transition; and the second row of a note listed twice (left uncached).
+    if (!row || row.note !== f || row.cls !== cls || used.has(row.el)) {
       const entry = { note: f, el: null, cls: cls, name: name };
       fresh.push({ at: i, entry: entry, cache: !(row && used.has(row.el)) });
       html += buildItemHtml(f, cls, name);
@@ -161,7 +163,6 @@ function listRowsFor(notes, keyword, selected) {
     }
     used.add(row.el);
     els[i] = row.el;
-    if (row.cls !== cls) row.el.className = row.cls = cls;
     if (row.name === name) return;
     row.name = name;
     renamed.push(row);
