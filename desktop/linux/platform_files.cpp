@@ -53,6 +53,9 @@ std::optional<std::string> write_and_sync(int fd, std::string_view bytes) {
 }  // namespace
 
 std::optional<std::filesystem::path> downloads_dir() {
+  // GLib keeps the user folders from its first read; the user may have moved
+  // Downloads since, and every command looks the folder up afresh.
+  g_reload_user_special_dirs_cache();
   if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return std::filesystem::path(dir);
   const char* home = g_get_home_dir();
   if (!home || !*home) return std::nullopt;
