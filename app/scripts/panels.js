@@ -59,7 +59,7 @@ function anyPanelOpen() {
 function closePanels() {
   TOOL_PANELS.forEach(function (p) { p.classList.remove('visible'); });
   PANEL_BUTTONS.forEach(function (b) { b.classList.remove('active'); });
-  if (typeof closeMediaMenu === 'function') closeMediaMenu();
+  closeMediaMenu();
   contentEditor.setAttribute('contenteditable', editMode ? 'true' : 'false');
   formatRange = null;
 }

@@ -20,7 +20,7 @@ function enterSelectionMode(id) {
   appRoot.classList.add('selecting');
   saveCurrentIfEditing();
   setEditMode(false);
-  if (typeof deselectMedia === 'function') deselectMedia();
+  deselectMedia();
   updateCategoryToggleLabel();
   renderFileList();
 }
@@ -68,7 +68,7 @@ function updateBatchBar() {
   batchCount.innerHTML = '已选 <b>' + n + '</b> 项';
   batchTip.innerHTML = '已选 <b>' + n + '</b> 条';
   batchBar.classList.toggle('multi', n > 1);
-  selectAllBtn.classList.toggle('active', selectionIsComplete() && n > 0);
+  selectAllBtn.classList.toggle('active', selectionIsComplete());
   const pinned = allSelectedPinned();
   batchPinBtn.classList.toggle('active', pinned);
   batchPinBtn.title = pinned ? '取消置顶' : '置顶';

@@ -56,11 +56,14 @@ function collectTextPieces(node, pieces) {
   }
 }
 
-// Parsed inside a separate inert document so pictures do not load and
-// handlers in the markup never run.
+// Bodies are parsed inside a separate inert document, so pictures do not load
+// and handlers in the markup never run; one such document serves every call.
+let textDocument = null;
+
 function htmlToText(html) {
   if (!html) return '';
-  const box = document.implementation.createHTMLDocument('').createElement('div');
+  if (!textDocument) textDocument = document.implementation.createHTMLDocument('');
+  const box = textDocument.createElement('div');
   box.innerHTML = html;
   const pieces = [];
   collectTextPieces(box, pieces);

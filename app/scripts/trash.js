@@ -77,7 +77,7 @@ function doDelete(ids) {
   saveCurrentIfEditing();
   const gone = new Set(ids);
   files = files.filter(function (f) { return !gone.has(f.id); });
-  if (currentFileId == null || gone.has(currentFileId) || !files.length) currentFileId = null;
+  if (gone.has(currentFileId)) currentFileId = null;
   saveFiles();
   renderFileList();
   updateEmptyState();
@@ -115,7 +115,6 @@ batchRestoreBtn.addEventListener('click', function () {
   restoreFromTrash(ids);
   currentFileId = null;
   exitSelectionMode();
-  renderFileList();
   updateEmptyState();
   toast('已恢复 ' + ids.length + ' 条');
 });
@@ -127,12 +126,10 @@ batchPurgeBtn.addEventListener('click', function () {
   }
   const ids = selectedIds.slice();
   if (!confirm('彻底删除选中的 ' + ids.length + ' 条记事？此操作不可恢复。')) return;
+  // The open note closes too; closing it first lets doDelete list the notes
+  // with no row marked as open.
+  currentFileId = null;
   exitSelectionMode();
   doDelete(ids);
-  // doDelete listed the notes while the open note was still open; list them
-  // again so that no row stays marked as open.
-  currentFileId = null;
-  renderFileList();
-  updateEmptyState();
   toast('已彻底删除 ' + ids.length + ' 条');
 });
