@@ -13,6 +13,9 @@ const NO_PERMISSION_MSG = '未授予存储权限：数据仅存于本机，卸�
 let __extWarned = false;
 let __extTimer = null;
 let __extPermAskedOnce = false;
+// A desktop backup that cannot be written is told once, and told again only
+// after a later write has succeeded in between.
+let npDesktopWarnArmed = true;
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -61,7 +64,7 @@ function npWriteExt(name, obj) {
   try {
     reply = docs.saveDataFile(name, npToB64(JSON.stringify(obj)));
   } catch (e) {
-    npWarnOnce('外部备份异常：' + (e && e.message ? e.message : e));
+    npWarnOnce('外部备份异常：' + npErrorText(e));
     return;
   }
   let result;
@@ -78,6 +81,22 @@ function npWriteExt(name, obj) {
   }
 }
 
+function npErrorText(e) {
+  return e && e.message ? e.message : String(e);
+}
+
+// Settles once the host has answered; a failure is told, never thrown.
+function npSaveToDownloads(host, data, name) {
+  return npInvoke(host, 'save_to_downloads', { data: data, name: name }).then(() => {
+    npDesktopWarnArmed = true;
+  }, (e) => {
+    if (!npDesktopWarnArmed) return;
+    npDesktopWarnArmed = false;
+    toast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+  });
+}
+
+// Resolves once the desktop host has answered both writes (at once elsewhere).
 function npFlushExternal() {
   if (__extTimer) {
     clearTimeout(__extTimer);
@@ -88,9 +107,11 @@ function npFlushExternal() {
   const cats = catText == null ? [] : parseJson(catText);
   if (cats !== undefined) npWriteExt(EXT_CAT_FILE, cats);
   const host = npDesktop();
-  if (!host) return;
-  npInvoke(host, 'save_to_downloads', { data: JSON.stringify(files), name: EXT_DATA_FILE }).catch(() => {});
-  npInvoke(host, 'save_to_downloads', { data: catText == null ? '[]' : catText, name: EXT_CAT_FILE }).catch(() => {});
+  if (!host) return Promise.resolve();
+  return Promise.all([
+    npSaveToDownloads(host, JSON.stringify(files), EXT_DATA_FILE),
+    npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE),
+  ]).then(() => {});
 }
 
 function npSaveExternal() {
@@ -250,12 +271,14 @@ function loadFiles() {
   });
 }
 
-// The page's object for hosts. Export is looked up when called.
+// The page's object for hosts. Export is looked up when called. A host about
+// to quit awaits flush: it stores a pending edit too and settles once the
+// backup writes have been answered.
 function npHostApi() {
   return {
     exportFiles: function () { return exportFiles.apply(null, arguments); },
     buildPayload: function () { return buildPayload.apply(null, arguments); },
-    flush: npFlushExternal,
+    flush: () => saveBeforeLeaving(),
     onPermissionGranted: () => npFlushExternal(),
     onPermissionDenied: () => npWarnOnce(NO_PERMISSION_MSG),
   };

@@ -42,12 +42,15 @@ function onBackNavigation() {
   }
 }
 
+// Resolves once the backup writes have been answered.
 function saveBeforeLeaving() {
+  let written;
   try {
     saveCurrentIfEditing();
   } finally {
-    npFlushExternal();
+    written = npFlushExternal();
   }
+  return written;
 }
 
 document.addEventListener('keydown', onEscapeKey);
