@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine (as root) and builds.
-# Sourced by run.sh and test.sh; `NP_SETUP=test` adds the test tools.
+# Sourced by run.sh and test.sh with NP_SETUP set:
+#   run      the app alone: build and run packages, no test tools;
+#   test     the app and every test suite, with all their tools;
+#   partial  the tests with what is already here (installs nothing).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,7 +11,8 @@ BUILD_DIR="${NP_BUILD_DIR:-$ROOT/build}"
 
 BUILD_PACKAGES=(g++ make cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev)
 RUN_PACKAGES=(fonts-noto-cjk fonts-noto-color-emoji bubblewrap xdg-dbus-proxy)
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool chromium ca-certificates python3 g++-mingw-w64-x86-64 wine64)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool chromium ca-certificates
+  python3 g++-mingw-w64-x86-64-posix wine64)
 
 missing_packages() {
   local pkg
@@ -18,11 +22,7 @@ missing_packages() {
 }
 
 install_missing() {
-  local wanted=("$@")
-  # Node and npm may come from another source than Debian's packages.
-  command -v node >/dev/null || wanted+=(nodejs)
-  command -v npm >/dev/null || wanted+=(npm)
-  mapfile -t missing < <(missing_packages "${wanted[@]}")
+  mapfile -t missing < <(missing_packages "$@")
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
@@ -30,15 +30,36 @@ install_missing() {
   fi
 }
 
-build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" >/dev/null
+# Node and npm run the page tests; they may come from another source than
+# Debian's packages.
+install_node() {
+  local wanted=()
+  command -v node >/dev/null || wanted+=(nodejs)
+  command -v npm >/dev/null || wanted+=(npm)
+  if ((${#wanted[@]})); then install_missing "${wanted[@]}"; fi
+  (cd "$ROOT" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
+configure_and_build() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" "$@" >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
-if [[ "${NP_SETUP:-run}" == test ]]; then
-  install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-  (cd "$ROOT" && npm ci --no-audit --no-fund --loglevel=error)
-else
-  install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-fi
-build
+case "${NP_SETUP:-run}" in
+  run)
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
+    configure_and_build -DBUILD_TESTING=OFF
+    ;;
+  test)
+    install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    install_node
+    configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=OFF
+    ;;
+  partial)
+    configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=ON
+    ;;
+  *)
+    echo "unknown NP_SETUP: $NP_SETUP" >&2
+    exit 2
+    ;;
+esac

@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (C++, page, end to end).
+#   bash scripts/test.sh             every suite; a missing tool is installed
+#   bash scripts/test.sh --partial   installs nothing and leaves out the suites
+#                                    whose tools are missing, naming them
+#                                    (refused under CI=true)
 set -euo pipefail
-NP_SETUP=test source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+case "${1:-}" in
+  "") NP_SETUP=test ;;
+  --partial) NP_SETUP=partial ;;
+  *) echo "usage: bash scripts/test.sh [--partial]" >&2; exit 2 ;;
+esac
+NP_SETUP=$NP_SETUP source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j2
+status=0
+ctest --output-on-failure -j2 || status=$?
+if [[ -s left-out-suites.txt ]]; then
+  echo "Partial run: these suites were left out:"
+  sed 's/^/  /' left-out-suites.txt
+fi
+exit "$status"

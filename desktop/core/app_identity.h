@@ -23,7 +23,6 @@ inline constexpr int kWindowMinHeight = 640;
 // The page's origin owns its local storage, so it stays the same in every run.
 inline constexpr std::string_view kPageScheme = "app";
 inline constexpr std::string_view kPageUrl = "app://localhost/index.html";
-inline constexpr std::string_view kPageContentType = "text/html; charset=utf-8";
 
 inline constexpr int kExitFailure = 101;
 inline constexpr std::string_view kContextFailedText = "error while building the application context";

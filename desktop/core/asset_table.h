@@ -14,6 +14,7 @@ struct Asset {
   const unsigned char* compressed;
   std::size_t compressed_size;
   std::size_t length;  // uncompressed
+  std::string_view mime_type;  // the Content-Type it is served with
 };
 
 // Defined by the generated source of the embedding tool.

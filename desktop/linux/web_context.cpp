@@ -29,8 +29,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-  const bool is_page = std::string_view(path) == "/index.html";
-  webkit_uri_scheme_response_set_content_type(response, is_page ? kPageContentType.data() : "image/png");
+  const std::string mime_type(asset->mime_type);
+  webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);

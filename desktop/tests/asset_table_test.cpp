@@ -26,9 +26,20 @@ TEST(AssetTable, ThePageDecodesToTheAssembledFileByteForByte) {
   EXPECT_LT(page->compressed_size, assembled.size() / 2 + 64);
 }
 
+TEST(AssetTable, EachAssetCarriesTheTypeOfWhatItHolds) {
+  const std::pair<const char*, const char*> expected[] = {{"/index.html", "text/html; charset=utf-8"},
+                                                          {"/icons/32x32.png", "image/png"},
+                                                          {"/icons/128x128.png", "image/png"}};
+  for (const auto& [path, type] : expected) {
+    const Asset* asset = find_asset(path);
+    ASSERT_NE(asset, nullptr) << path;
+    EXPECT_EQ(asset->mime_type, type) << path;
+  }
+}
+
 TEST(AssetTable, CorruptDataIsRefusedAndUnknownPathsAreAbsent) {
   const unsigned char garbage[] = {0xff, 0x00, 0x13, 0x37};
-  EXPECT_FALSE(decode_asset(Asset{"/x", garbage, sizeof garbage, 10}).has_value());
+  EXPECT_FALSE(decode_asset(Asset{"/x", garbage, sizeof garbage, 10, "image/png"}).has_value());
   EXPECT_EQ(find_asset("/missing.html"), nullptr);
   EXPECT_EQ(find_asset("index.html"), nullptr);
 }

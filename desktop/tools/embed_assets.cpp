@@ -10,15 +10,31 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Entry {
   std::string key;
+  std::string mime_type;
   std::string data;
   std::string compressed;
 };
+
+// The Content-Type of each kind of asset the page may carry; any other kind
+// is refused rather than served under a wrong type.
+std::string mime_type_of(const std::string& key) {
+  static const std::pair<const char*, const char*> types[] = {
+      {".html", "text/html; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"}, {".json", "application/json"},
+      {".png", "image/png"}, {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},
+      {".wav", "audio/wav"}};
+  for (const auto& [extension, type] : types) {
+    if (key.ends_with(extension)) return type;
+  }
+  return {};
+}
 
 bool read_whole(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +74,7 @@ std::string generate(const std::vector<Entry>& entries) {
   out << "\nconst Asset table[] = {\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     out << "    {\"" << entries[i].key << "\", asset" << i << ", sizeof asset" << i << ", " << entries[i].data.size()
-        << "},\n";
+        << ", \"" << entries[i].mime_type << "\"},\n";
   }
   out << "};\n\n}  // namespace\n\nstd::span<const Asset> embedded_assets() { return table; }\n\n}  // namespace notepad\n";
   return out.str();
@@ -79,7 +95,11 @@ int main(int argc, char** argv) {
       std::cerr << "embed_assets: bad asset argument: " << arg << '\n';
       return 2;
     }
-    Entry entry{arg.substr(0, eq), {}, {}};
+    Entry entry{arg.substr(0, eq), mime_type_of(arg.substr(0, eq)), {}, {}};
+    if (entry.mime_type.empty()) {
+      std::cerr << "embed_assets: no known type for " << entry.key << '\n';
+      return 2;
+    }
     const std::string path = arg.substr(eq + 1);
     if (!read_whole(path, entry.data)) {
       std::cerr << "embed_assets: cannot read " << path << '\n';

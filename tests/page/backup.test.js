@@ -48,7 +48,8 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
 
   test('first start without data makes one note and writes both files 600 ms later', async () => {
     const host = createFakeHost();
-    const { page } = await app.open({ host, beforeLoad: pauseClock });
+    const { page, errors } = await app.open({ host, beforeLoad: pauseClock });
+    assert.strictEqual(await page.title(), '记事本');
     const local = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_files_v4')), 'first note');
     const list = JSON.parse(local);
     assert.strictEqual(list.length, 1);
@@ -63,6 +64,7 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     assert.strictEqual(host.downloads.get(DATA), local);
     assert.strictEqual(host.downloads.get(CATS), '[]');
     assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.deepStrictEqual(errors, []);
   });
 
   test('first start with a backup shows its notes and categories and makes no note', async () => {

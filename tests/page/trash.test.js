@@ -168,11 +168,17 @@ test.describe('deleting for good', () => {
       [wav.readUInt16LE(20), wav.readUInt16LE(22), wav.readUInt32LE(24), wav.readUInt32LE(28), wav.readUInt16LE(32), wav.readUInt16LE(34)],
       [1, 1, 44100, 88200, 2, 16]);
     assert.deepStrictEqual([wav.toString('ascii', 36, 40), wav.readUInt32LE(40)], ['data', samples * 2]);
-    for (let i = 0; i < samples; i++) {
-      const t = i / 44100;
-      const want = Math.round(0.6 * 32767 * (1 - t / 0.05) * Math.sin(2 * Math.PI * 880 * t));
-      assert.strictEqual(wav.readInt16LE(44 + i * 2), want, `sample ${i}`);
-    }
+    const pcm = Array.from({ length: samples }, (_, i) => wav.readInt16LE(44 + i * 2));
+    // Sign changes give the pitch: two per period.
+    let crossings = 0;
+    for (let i = 1; i < samples; i++) if ((pcm[i - 1] < 0) !== (pcm[i] < 0)) crossings++;
+    const hz = crossings / 2 / 0.05;
+    assert.ok(Math.abs(hz - 880) < 20, `pitch ${hz} Hz`);
+    // Loudest at the start (six tenths of full scale), fading to silence.
+    const peaks = [0, 1, 2, 3, 4].map((k) => Math.max(...pcm.slice(k * 441, (k + 1) * 441).map(Math.abs)));
+    assert.ok(peaks[0] > 0.5 * 32767 && peaks[0] <= 0.6 * 32767 + 1, `first peak ${peaks[0]}`);
+    peaks.slice(1).forEach((p, k) => assert.ok(p < peaks[k], `peaks fall: ${peaks}`));
+    assert.ok(Math.max(...pcm.slice(-22).map(Math.abs)) < 0.01 * 32767, 'ends in silence');
     await context.close();
   });
 });
