@@ -8,6 +8,7 @@
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "page_policies.h"
+#include "script_dialogs.h"
 #include "tuning.h"
 
 namespace notepad::linux_shell {
@@ -75,6 +76,7 @@ gboolean poll_close(gpointer data) {
   const bool timed_out = now - self->close_started_us >= kCloseTimeoutUs;
   if (!(self->page_closed && quiet) && !timed_out) return G_SOURCE_CONTINUE;
   gtk_widget_destroy(self->window);
+  self->window = nullptr;
   g_timeout_add(kStorageCommitMs, finish_exit, self);
   return G_SOURCE_REMOVE;
 }
@@ -95,9 +97,16 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   g_application_quit(G_APPLICATION(self->app));
 }
 
-gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-  request_close(static_cast<MainWindow*>(data));
-  return TRUE;
+// The window manager's close request is taken before GTK sees it: GTK drops
+// it while an open modal dialog holds the grab, and the page, waiting in that
+// dialog, would keep the app open for good.
+void handle_event(GdkEvent* event, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (event->type == GDK_DELETE && self->window && event->any.window == gtk_widget_get_window(self->window)) {
+    request_close(self);
+    return;
+  }
+  gtk_main_do_event(event);
 }
 
 WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
@@ -111,6 +120,7 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   apply_page_policies(view);
+  install_script_dialogs(view);
   g_signal_connect(view, "close", G_CALLBACK(on_page_close), self);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), self);
   return view;
@@ -126,7 +136,6 @@ GtkWidget* create_window(MainWindow* self) {
   limits.min_height = kWindowMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
   set_window_icons(GTK_WINDOW(window));
-  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), self);
   return window;
 }
 
@@ -140,11 +149,13 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
+  gdk_event_handler_set(handle_event, self, nullptr);
   if (!kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   return self;
 }
 
 void free_main_window(MainWindow* self) {
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   delete self;
 }
 
@@ -168,6 +179,8 @@ void request_close(MainWindow* self) {
   // Hiding makes the page hidden, which runs its saves; closing runs its
   // unload handlers and answers with the view's "close" signal.
   gtk_widget_hide(self->window);
+  // The page waits in an open dialog and could neither save nor close.
+  end_script_dialogs(self->view);
   webkit_web_view_try_close(self->view);
   g_timeout_add(kPollMs, poll_close, self);
 }

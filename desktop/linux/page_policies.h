@@ -1,6 +1,5 @@
 // What users expect of the web view in a desktop app: the page cannot be
-// navigated away, outside links open in the system browser, and the page's
-// alert/confirm/prompt show as the app's own dialogs.
+// navigated away, and outside links open in the system browser.
 #pragma once
 
 #include <webkit2/webkit2.h>
