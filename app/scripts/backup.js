@@ -208,24 +208,19 @@ function runLoadRefresh() {
   maybeAutoSelectFirst();
 }
 
-// A backup written by this installation can lag behind local storage by the
-// write delay (a crash or kill inside it). It is such a stale copy when it
-// holds no note the local list lacks while the local list is newer.
-function isStaleCopyOfLocal(backup) {
-  const local = new Map();
-  files.forEach((f) => {
-    if (!local.has(f.id)) local.set(f.id, f);
-  });
-  const backupIds = new Set();
-  let localNewer = false;
-  for (const b of backup) {
-    const mine = local.get(b.id);
-    if (!mine) return false;
-    backupIds.add(b.id);
-    if ((Number(mine.updated) || 0) > (Number(b.updated) || 0) ||
-        (Number(mine.trashedAt) || 0) > (Number(b.trashedAt) || 0)) localNewer = true;
-  }
-  return localNewer || files.some((f) => !backupIds.has(f.id));
+// The latest moment anything in a list changed: an edit or a move to the
+// trash. Purges, restores, pins and reorders leave no trace of their own, so
+// whole lists are judged by this alone.
+function newestChange(list) {
+  return list.reduce((latest, f) => Math.max(latest, Number(f.updated) || 0, Number(f.trashedAt) || 0), 0);
+}
+
+// The backup replaces the local list after a reinstall (nothing local), or
+// when it holds a later change than the local list: saves that local storage
+// refused. A backup no newer than the local list is an older copy of it
+// (written before a crash, or never rewritten because Downloads refused).
+function backupWins(backup) {
+  return backup.length > 0 && (files.length === 0 || newestChange(backup) > newestChange(files));
 }
 
 function restoreCategoriesFromBackup() {
@@ -237,11 +232,10 @@ function restoreCategoriesFromBackup() {
   });
 }
 
-// Replaces the notes with a non-empty backup unless it is a stale copy of
-// them; returns whether it did.
+// Replaces the notes with the backup when it wins; returns whether it did.
 function applyBackup(value) {
   const backup = normalizeFileList(value);
-  if (!Array.isArray(value) || value.length === 0 || isStaleCopyOfLocal(backup)) return false;
+  if (!backupWins(backup)) return false;
   backup.forEach((f) => {
     if (typeof f.content === 'string') f.content = cleanExternalHtml(f.content);
   });

@@ -84,7 +84,7 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     const host = createFakeHost();
     let release;
     host.hold.load_from_downloads = new Promise((r) => { release = r; });
-    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    host.downloads.set(DATA, JSON.stringify([note('b1', { updated: 2000 })]));
     const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1'), note('l2')]) } });
     await page.waitForSelector('.file-item[data-id="l1"]');
     assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
@@ -160,17 +160,22 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     assert.strictEqual(await page.evaluate(() => window.__ran), undefined);
   });
 
-  test('a stale copy of the local notes does not replace them', async () => {
+  test('the backup replaces the local notes only when it holds a later change', async () => {
     // [case, local, backup, expected winner]
     const recently = Date.now() - 60000;
     const cases = [
-      ['local edit newer', [note('a', { updated: 2000 }), note('b')], [note('a'), note('b')], 'local'],
+      ['stale backup still holding a note purged here', [note('a', { updated: 3000 }), note('b')],
+        [note('a'), note('b'), note('x', { trashed: true, trashedAt: 2000 })], 'local'],
+      ['equal newest change', [note('a', { updated: 2000, title: 'MINE' }), note('b')],
+        [note('a', { updated: 2000 }), note('b')], 'local'],
       ['local trashed later', [note('a', { trashed: true, trashedAt: recently + 1 }), note('b')],
         [note('a', { trashed: true, trashedAt: recently }), note('b')], 'local'],
-      ['local note missing from backup', [note('n'), note('a'), note('b')], [note('a'), note('b')], 'local'],
-      ['backup holds a note local lacks', [note('a', { updated: 2000 }), note('b')],
-        [note('a'), note('b'), note('x')], 'backup'],
-      ['backup newer', [note('a'), note('b')], [note('a', { updated: 2000, title: 'NEW' }), note('b')], 'backup'],
+      ['local note missing from backup', [note('n', { updated: 2000 }), note('a'), note('b')],
+        [note('a'), note('b')], 'local'],
+      ['backup newer on one note', [note('a'), note('b')], [note('a', { updated: 2000, title: 'NEW' }), note('b')],
+        'backup'],
+      ['local left behind by refused saves', [note('a'), note('b')],
+        [note('a'), note('b'), note('c', { updated: 2000 })], 'backup'],
     ];
     for (const [name, local, backup, winner] of cases) {
       const host = createFakeHost();
@@ -192,7 +197,9 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
   });
 
   test('a late backup answer closes the open note or opens the first live one', async () => {
-    const backup = [note('t', { trashed: true, trashedAt: Date.now() }), note('b1'), note('b2')];
+    // Opening a note stores it anew, so the backup's change must be later still.
+    const later = Date.now() + 3600000;
+    const backup = [note('t', { trashed: true, trashedAt: Date.now() }), note('b1', { updated: later }), note('b2')];
     for (const autoSelectFirst of [false, true]) {
       const host = createFakeHost();
       let release;
@@ -216,6 +223,25 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     }
   });
 
+  test('a backup that cannot be written is told once, and again only after a write succeeded', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });
+    await page.waitForSelector('.file-item');
+    const flushAndReadToast = async () => {
+      await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+      await page.evaluate(() => window.__notepad.flush());
+      return page.textContent('#toast');
+    };
+    const told = '下载文件夹中的备份无法写入：Permission denied (os error 13)（数据仅存本地）';
+    host.reject.save_to_downloads = 'Permission denied (os error 13)';
+    assert.strictEqual(await flushAndReadToast(), told);
+    assert.strictEqual(await flushAndReadToast(), '', 'not told at every write');
+    delete host.reject.save_to_downloads;
+    assert.strictEqual(await flushAndReadToast(), '');
+    host.reject.save_to_downloads = 'Permission denied (os error 13)';
+    assert.strictEqual(await flushAndReadToast(), told, 'told again after a success');
+  });
+
   test('in a plain browser nothing is read or written outside and start-up still makes a note', async () => {
     const { page, errors } = await app.open({});
     await page.waitForSelector('.file-item');
@@ -232,7 +258,7 @@ test.describe('Android backup', { timeout: 60000 }, () => {
 
   test('a backup in Documents is restored during start-up and saves go back as UTF-8', async () => {
     const android = createFakeAndroid({
-      documents: { [DATA]: JSON.stringify([note('b1', { title: '中文标题' })]), [CATS]: '["工作"]' },
+      documents: { [DATA]: JSON.stringify([note('b1', { title: '中文标题', updated: 2000 })]), [CATS]: '["工作"]' },
     });
     const { page } = await app.open({ android, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });
     await page.waitForSelector('.file-item[data-id="b1"]');
