@@ -61,8 +61,7 @@ Argument read_argument(JSCValue* args, std::string_view key) {
   return arg;
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessageReply* reply, gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessageReply* reply, gpointer) {
   if (!jsc_value_is_object(call)) {
     webkit_script_message_reply_return_error_message(reply, command_not_found_text("").c_str());
     return TRUE;
@@ -85,17 +84,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessa
 
 }  // namespace
 
-void install_bridge(WebKitUserContentManager* manager, std::function<void()> on_command) {
+void install_bridge(WebKitUserContentManager* manager) {
   WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
-  auto* callback = new std::function<void()>(std::move(on_command));
   const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), callback,
-                        [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), nullptr);
 }
 
 }  // namespace notepad::linux_shell

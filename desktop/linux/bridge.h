@@ -4,12 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
-
 namespace notepad::linux_shell {
 
-// `on_command` is told about every call, so the shell knows when the page was
-// last busy with its backup.
-void install_bridge(WebKitUserContentManager* manager, std::function<void()> on_command);
+void install_bridge(WebKitUserContentManager* manager);
 
 }  // namespace notepad::linux_shell

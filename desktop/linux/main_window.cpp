@@ -1,41 +1,26 @@
 #include "main_window.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "bridge.h"
 #include "core/app_identity.h"
 #include "core/asset_table.h"
+#include "core/close_sequence.h"
+#include "page_flush.h"
 #include "page_policies.h"
 #include "script_dialogs.h"
 #include "tuning.h"
 
 namespace notepad::linux_shell {
 
-// A close waits until the page has been quiet for a while. Its unload saves
-// (a local-storage write and two backup commands) run at once, but keys typed
-// just before the close can still be on their way to the page: WebKit hands
-// them over one at a time, after the close request has overtaken them. Those
-// end in the page's own 400 ms body save and 600 ms backup timer, so the wait
-// covers both after the last command.
-constexpr gint64 kQuietUs = 1500 * 1000;
-// WebKit commits local-storage writes in transactions of 500 ms in its network
-// process, which dies with ours; give the last one time to reach the disk.
-constexpr guint kStorageCommitMs = 1000;
-// A page that never settles does not keep the app alive.
-constexpr gint64 kCloseTimeoutUs = 10 * G_USEC_PER_SEC;
-constexpr guint kPollMs = 50;
-
 struct MainWindow {
   GtkApplication* app = nullptr;
-  GtkWidget* window = nullptr;
+  GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
-  bool closing = false;
-  bool page_closed = false;
+  CloseSequence close;
+  guint deadline_timer = 0;
+  guint commit_timer = 0;
   bool failed = false;
-  gint64 close_started_us = 0;
-  gint64 last_command_us = 0;
 };
 
 namespace {
@@ -64,33 +49,74 @@ void set_window_icons(GtkWindow* window) {
   g_list_free_full(icons, g_object_unref);
 }
 
-gboolean finish_exit(gpointer data) {
-  g_application_release(G_APPLICATION(static_cast<MainWindow*>(data)->app));
+void run_steps(MainWindow* self, const CloseSequence::Steps& steps);
+
+guint start_timer(MainWindow* self, std::chrono::milliseconds delay, GSourceFunc fired) {
+  return g_timeout_add(static_cast<guint>(delay.count()), fired, self);
+}
+
+gboolean on_deadline(gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->deadline_timer = 0;
+  run_steps(self, self->close.deadline_passed());
   return G_SOURCE_REMOVE;
 }
 
-gboolean poll_close(gpointer data) {
+gboolean on_commit_waited(gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  const gint64 now = g_get_monotonic_time();
-  const bool quiet = now - std::max(self->last_command_us, self->close_started_us) >= kQuietUs;
-  const bool timed_out = now - self->close_started_us >= kCloseTimeoutUs;
-  if (!(self->page_closed && quiet) && !timed_out) return G_SOURCE_CONTINUE;
+  self->commit_timer = 0;
+  run_steps(self, self->close.commit_waited());
+  return G_SOURCE_REMOVE;
+}
+
+// The application keeps running without its window until the last
+// local-storage commit has had its time.
+void destroy_window(MainWindow* self) {
+  g_application_hold(G_APPLICATION(self->app));
   gtk_widget_destroy(self->window);
   self->window = nullptr;
-  g_timeout_add(kStorageCommitMs, finish_exit, self);
-  return G_SOURCE_REMOVE;
+  self->view = nullptr;
 }
 
+void run_step(MainWindow* self, CloseStep step) {
+  switch (step) {
+    case CloseStep::hide_window:
+      gtk_widget_hide(self->window);
+      break;
+    case CloseStep::end_dialogs:
+      end_script_dialogs(self->view);
+      break;
+    case CloseStep::start_deadline:
+      self->deadline_timer = start_timer(self, kCloseDeadline, on_deadline);
+      break;
+    case CloseStep::flush_page:
+      flush_page(self->view, [self](FlushAnswer answer) { run_steps(self, self->close.page_flushed(answer)); });
+      break;
+    case CloseStep::destroy_window:
+      destroy_window(self);
+      break;
+    case CloseStep::start_commit_wait:
+      self->commit_timer = start_timer(self, kStorageCommitDelay, on_commit_waited);
+      break;
+    case CloseStep::exit:
+      g_application_release(G_APPLICATION(self->app));
+      break;
+  }
+}
+
+void run_steps(MainWindow* self, const CloseSequence::Steps& steps) {
+  for (const CloseStep step : steps) run_step(self, step);
+}
+
+// The page's window.close().
 void on_page_close(WebKitWebView*, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  self->page_closed = true;
-  request_close(self);
+  request_close(static_cast<MainWindow*>(data));
 }
 
 // The web process died on its own: the shell cannot go on.
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->closing) return;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->close.closing()) return;
   std::fprintf(stderr, "%s: the web process %s\n", kRunFailedText.data(),
                reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed");
   self->failed = true;
@@ -111,7 +137,7 @@ void handle_event(GdkEvent* event, gpointer data) {
 
 WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  install_bridge(content, [self] { self->last_command_us = g_get_monotonic_time(); });
+  install_bridge(content);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
@@ -156,6 +182,9 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
 
 void free_main_window(MainWindow* self) {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+  for (const guint timer : {self->deadline_timer, self->commit_timer}) {
+    if (timer) g_source_remove(timer);
+  }
   delete self;
 }
 
@@ -168,21 +197,11 @@ bool has_failed(const MainWindow* self) {
 }
 
 bool is_closing(const MainWindow* self) {
-  return self->closing;
+  return self->close.closing();
 }
 
 void request_close(MainWindow* self) {
-  if (self->closing) return;
-  self->closing = true;
-  self->close_started_us = g_get_monotonic_time();
-  g_application_hold(G_APPLICATION(self->app));
-  // Hiding makes the page hidden, which runs its saves; closing runs its
-  // unload handlers and answers with the view's "close" signal.
-  gtk_widget_hide(self->window);
-  // The page waits in an open dialog and could neither save nor close.
-  end_script_dialogs(self->view);
-  webkit_web_view_try_close(self->view);
-  g_timeout_add(kPollMs, poll_close, self);
+  run_steps(self, self->close.close_requested());
 }
 
 }  // namespace notepad::linux_shell

@@ -1,6 +1,7 @@
-// The window "main" holding the web view, and its close sequence: a close
-// request hides the window at once, lets the page run its unload saves, and
-// ends the application only once those have reached the disk.
+// The window "main" holding the web view, and the shell's side of the close
+// sequence (core/close_sequence.h): a close request hides the window at once,
+// has the page store everything, and ends the application only once that has
+// reached the disk.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,0 +1,41 @@
+#include "close_sequence.h"
+
+namespace notepad {
+
+CloseSequence::Steps CloseSequence::close_requested() {
+  if (stage_ != Stage::open) return {};
+  stage_ = Stage::flushing;
+  return {CloseStep::hide_window, CloseStep::end_dialogs, CloseStep::start_deadline, CloseStep::flush_page};
+}
+
+CloseSequence::Steps CloseSequence::page_flushed(FlushAnswer answer) {
+  if (stage_ != Stage::flushing) return {};
+  switch (answer) {
+    case FlushAnswer::stored:
+      return finish_page();
+    case FlushAnswer::keys_arrived:
+      return {CloseStep::flush_page};
+    case FlushAnswer::not_available:
+      stage_ = Stage::waiting_for_deadline;
+      return {};
+  }
+  return {};
+}
+
+CloseSequence::Steps CloseSequence::deadline_passed() {
+  if (stage_ != Stage::flushing && stage_ != Stage::waiting_for_deadline) return {};
+  return finish_page();
+}
+
+CloseSequence::Steps CloseSequence::commit_waited() {
+  if (stage_ != Stage::committing) return {};
+  stage_ = Stage::finished;
+  return {CloseStep::exit};
+}
+
+CloseSequence::Steps CloseSequence::finish_page() {
+  stage_ = Stage::committing;
+  return {CloseStep::destroy_window, CloseStep::start_commit_wait};
+}
+
+}  // namespace notepad

@@ -1,0 +1,60 @@
+// Closing the window without losing the last edit, the same for every
+// platform's shell. The shell reports what happened and carries out the
+// returned steps in order; it owns the window, the web view and the timers.
+//
+// The page stores everything when asked to flush, and answers once its
+// backup writes have been answered. Keys typed just before the close may
+// still be queued in the web view behind the request (WebKit hands them to
+// the page one at a time, each after the previous one was handled), so a
+// flush during which keys reached the page is followed by another one.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+namespace notepad {
+
+// A page that never answers does not keep the app alive longer than this.
+inline constexpr std::chrono::milliseconds kCloseDeadline{10'000};
+// The web view commits local storage in the background (WebKit: transactions
+// of 500 ms in its network process, which ends with ours).
+inline constexpr std::chrono::milliseconds kStorageCommitDelay{1'000};
+
+enum class CloseStep {
+  hide_window,        // the page becomes hidden and starts its own saves
+  end_dialogs,        // an open alert/confirm/prompt answers as cancelled, later ones at once
+  start_deadline,     // call deadline_passed() after kCloseDeadline
+  flush_page,         // ask the page to store everything; call page_flushed() with its answer
+  destroy_window,
+  start_commit_wait,  // call commit_waited() after kStorageCommitDelay
+  exit,               // end the application with status 0
+};
+
+enum class FlushAnswer {
+  stored,         // everything is stored and no key reached the page meanwhile
+  keys_arrived,   // stored, but keys reached the page while it flushed
+  not_available,  // the page offers no flush, or it failed: only the deadline is left
+};
+
+class CloseSequence {
+ public:
+  using Steps = std::vector<CloseStep>;
+
+  // The window's close button, SIGTERM/SIGINT, or the page closing itself.
+  // A request while closing changes nothing: the close is under way and
+  // bounded by the deadline.
+  Steps close_requested();
+  Steps page_flushed(FlushAnswer answer);
+  Steps deadline_passed();
+  Steps commit_waited();
+
+  bool closing() const { return stage_ != Stage::open; }
+
+ private:
+  enum class Stage { open, flushing, waiting_for_deadline, committing, finished };
+  Steps finish_page();
+
+  Stage stage_ = Stage::open;
+};
+
+}  // namespace notepad

@@ -1,0 +1,85 @@
+#include "core/close_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace notepad {
+namespace {
+
+enum class Event { close_requested, stored, keys_arrived, no_flush, deadline, commit_waited };
+
+using Steps = CloseSequence::Steps;
+using enum CloseStep;
+
+CloseSequence::Steps report(CloseSequence& sequence, Event event) {
+  switch (event) {
+    case Event::close_requested: return sequence.close_requested();
+    case Event::stored: return sequence.page_flushed(FlushAnswer::stored);
+    case Event::keys_arrived: return sequence.page_flushed(FlushAnswer::keys_arrived);
+    case Event::no_flush: return sequence.page_flushed(FlushAnswer::not_available);
+    case Event::deadline: return sequence.deadline_passed();
+    case Event::commit_waited: return sequence.commit_waited();
+  }
+  return {};
+}
+
+const Steps kBegin = {hide_window, end_dialogs, start_deadline, flush_page};
+const Steps kFinishPage = {destroy_window, start_commit_wait};
+const Steps kExit = {exit};
+const Steps kNothing = {};
+
+struct Case {
+  const char* label;
+  std::vector<std::pair<Event, Steps>> events;  // each event and the steps it must give
+};
+
+TEST(CloseSequence, RunsEachCloseToOneExit) {
+  using E = Event;
+  const Case cases[] = {
+      {"the page flushes at once",
+       {{E::close_requested, kBegin}, {E::stored, kFinishPage}, {E::commit_waited, kExit}}},
+      {"keys reached the page while it flushed: flush again until none did",
+       {{E::close_requested, kBegin},
+        {E::keys_arrived, {flush_page}},
+        {E::keys_arrived, {flush_page}},
+        {E::stored, kFinishPage},
+        {E::commit_waited, kExit}}},
+      {"a page without flush is closed at the deadline",
+       {{E::close_requested, kBegin}, {E::no_flush, kNothing}, {E::deadline, kFinishPage}, {E::commit_waited, kExit}}},
+      {"a page that never answers is closed at the deadline, and its late answer changes nothing",
+       {{E::close_requested, kBegin}, {E::deadline, kFinishPage}, {E::stored, kNothing}, {E::keys_arrived, kNothing},
+        {E::commit_waited, kExit}}},
+      {"the deadline after the flush changes nothing",
+       {{E::close_requested, kBegin}, {E::stored, kFinishPage}, {E::deadline, kNothing}, {E::commit_waited, kExit},
+        {E::deadline, kNothing}}},
+      {"further close requests change nothing at any stage",
+       {{E::close_requested, kBegin}, {E::close_requested, kNothing}, {E::keys_arrived, {flush_page}},
+        {E::close_requested, kNothing}, {E::stored, kFinishPage}, {E::close_requested, kNothing},
+        {E::commit_waited, kExit}, {E::close_requested, kNothing}, {E::commit_waited, kNothing}}},
+      {"answers and timers before any close request do nothing",
+       {{E::stored, kNothing}, {E::keys_arrived, kNothing}, {E::deadline, kNothing}, {E::commit_waited, kNothing},
+        {E::close_requested, kBegin}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CloseSequence sequence;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      SCOPED_TRACE("event " + std::to_string(i));
+      EXPECT_EQ(report(sequence, c.events[i].first), c.events[i].second);
+    }
+  }
+}
+
+TEST(CloseSequence, IsClosingFromTheFirstRequestOn) {
+  CloseSequence sequence;
+  EXPECT_FALSE(sequence.closing());
+  sequence.close_requested();
+  EXPECT_TRUE(sequence.closing());
+  sequence.page_flushed(FlushAnswer::stored);
+  sequence.commit_waited();
+  EXPECT_TRUE(sequence.closing());  // a start now must wait for the exit
+}
+
+}  // namespace
+}  // namespace notepad
