@@ -1,6 +1,7 @@
 #include "backup_commands.h"
 
 #include "platform_files.h"
+#include "temporary_files.h"
 #include "utf8.h"
 
 namespace notepad {
@@ -42,6 +43,8 @@ bool is_plain_file_name(std::string_view name) {
 Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
+  // Commands run one at a time, so no temporary of this name is being written.
+  remove_leftover_temporaries(file);
   if (auto error = platform::replace_file(file, data)) return Reply::failure(*error);
   return Reply::success(platform::display_path(file));
 }

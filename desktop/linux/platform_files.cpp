@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/temporary_files.h"
 #include "core/utf8.h"
 
 namespace notepad::platform {
@@ -37,7 +38,7 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = target.native() + "." + std::to_string(random() % 1000000000) + ".tmp";
+    temporary = temporary_path(target, random());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

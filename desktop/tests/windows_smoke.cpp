@@ -1,6 +1,8 @@
-// The commands on Windows: a round trip through the real Downloads folder and
-// the name checks. Built by the cross-compile test; run it on Windows.
+// The commands on Windows: a round trip through the real Downloads folder,
+// the removal of a leftover temporary, and the name checks. Built by the
+// cross-compile test; run it on Windows.
 #include <cstdio>
+#include <fstream>
 
 #include "core/command_table.h"
 #include "core/platform_files.h"
@@ -31,7 +33,12 @@ int main() {
   const auto dir = notepad::platform::downloads_dir();
   expect(dir.has_value(), "the Downloads folder is found");
   const char* chinese = "[{\"title\":\"青禾记事\"}]";
+  const auto leftover = dir ? *dir / "np-windows-smoke.json.123.tmp" : std::filesystem::path();
+  const auto unrelated = dir ? *dir / "np-windows-smoke.json.keep.tmp" : std::filesystem::path();
+  for (const auto& file : {leftover, unrelated}) std::ofstream(file) << "partial";
   const auto saved = call("save_to_downloads", chinese, "np-windows-smoke.json");
+  expect(!std::filesystem::exists(leftover), "a leftover temporary of the name is removed");
+  expect(std::filesystem::exists(unrelated), "other files stay");
   expect(saved.ok, saved.value.c_str());
   const auto loaded = call("load_from_downloads", "", "np-windows-smoke.json");
   expect(loaded.ok && loaded.value == chinese, "Chinese text reads back unchanged");
@@ -40,6 +47,7 @@ int main() {
   const auto missing = call("load_from_downloads", "", "np-windows-smoke-absent.json");
   expect(!missing.ok && missing.value.find("(os error 2)") != std::string::npos, "a missing file gives error 2");
   if (dir) std::filesystem::remove(*dir / "np-windows-smoke.json");
+  std::filesystem::remove(unrelated);
   std::printf("%s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }

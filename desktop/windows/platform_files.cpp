@@ -8,6 +8,8 @@
 
 #include <random>
 
+#include "core/temporary_files.h"
+
 namespace notepad::platform {
 namespace {
 
@@ -48,8 +50,7 @@ HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::pa
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = target;
-    temporary += L"." + std::to_wstring(random() % 1000000000) + L".tmp";
+    temporary = temporary_path(target, random());
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
