@@ -4,6 +4,8 @@
 const EXT_DATA_FILE = 'notepad_data.json';
 const EXT_CAT_FILE = 'notepad_categories.json';
 const EXT_WRITE_DELAY_MS = 600;
+// Steady saves still reach the backup at least this often.
+const EXT_WRITE_MAX_WAIT_MS = 2000;
 const EXT_WARN_MS = 4000;
 const PERMISSION_POLL_MS = 400;
 const PERMISSION_POLL_LIMIT = 50;
@@ -12,6 +14,8 @@ const NO_PERMISSION_MSG = '未授予存储权限：数据仅存于本机，卸�
 // One warning about the backup per page load, whichever comes first.
 let __extWarned = false;
 let __extTimer = null;
+// When the oldest save not yet in the backup was made.
+let npPendingSince = 0;
 let __extPermAskedOnce = false;
 // A desktop backup that cannot be written is told once, and told again only
 // after a later write has succeeded in between.
@@ -116,7 +120,8 @@ function npFlushExternal() {
 
 function npSaveExternal() {
   if (__extTimer) clearTimeout(__extTimer);
-  __extTimer = setTimeout(npFlushExternal, EXT_WRITE_DELAY_MS);
+  else npPendingSince = Date.now();
+  __extTimer = setTimeout(npFlushExternal, debounceWait(npPendingSince, EXT_WRITE_DELAY_MS, EXT_WRITE_MAX_WAIT_MS));
 }
 
 function npReadAndroidFile(docs, name) {

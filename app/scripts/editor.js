@@ -4,11 +4,19 @@
 let currentFileId = null;
 let editMode = false;
 let saveContentTimer = null;
-// The note the pending debounced save was scheduled for: a pending edit is
-// always written into the note it was typed in.
+// The note a pending body save belongs to (null when none is pending): a
+// pending edit is always written into the note it was typed in.
 let saveContentFileId = null;
+// When the oldest edit not yet stored was made.
+let saveContentSince = 0;
+// An IME composition is open in the body: its text is not final yet.
+let bodyComposing = false;
 
 const SAVE_CONTENT_DELAY_MS = 400;
+// Steady typing is stored at least this often: with the web view's own
+// delay before local storage reaches the disk, a crash loses well under
+// one and a half seconds of typing.
+const SAVE_CONTENT_MAX_WAIT_MS = 800;
 const NEW_NOTE_TITLE = '新记事';
 
 const appRoot = document.getElementById('app');
@@ -61,25 +69,28 @@ function writeCurrentBody() {
   if (getCurrentFile()) writeBody(currentFileId);
 }
 
-function writePendingBody() {
-  if (findFile(saveContentFileId)) writeBody(saveContentFileId);
-}
-
 function scheduleSaveContent() {
   if (!getCurrentFile()) return;
-  clearTimeout(saveContentTimer);
+  if (saveContentFileId === null) saveContentSince = Date.now();
   saveContentFileId = currentFileId;
-  saveContentTimer = setTimeout(function () {
-    saveContentTimer = null;
-    writePendingBody();
-  }, SAVE_CONTENT_DELAY_MS);
+  clearTimeout(saveContentTimer);
+  saveContentTimer = setTimeout(saveContentUnlessComposing,
+    debounceWait(saveContentSince, SAVE_CONTENT_DELAY_MS, SAVE_CONTENT_MAX_WAIT_MS));
+}
+
+// A timed save waits for an open composition; its end schedules it again.
+function saveContentUnlessComposing() {
+  saveContentTimer = null;
+  if (!bodyComposing) flushSaveContent();
 }
 
 function flushSaveContent() {
-  if (saveContentTimer === null) return;
+  if (saveContentFileId === null) return;
   clearTimeout(saveContentTimer);
   saveContentTimer = null;
-  writePendingBody();
+  const id = saveContentFileId;
+  saveContentFileId = null;
+  if (findFile(id)) writeBody(id);
 }
 
 function saveCurrentIfEditing() {

@@ -231,6 +231,11 @@ contentEditor.addEventListener('input', function () {
   scheduleSaveContent();
   schedulePushHistory();
 });
+contentEditor.addEventListener('compositionstart', function () { bodyComposing = true; });
+contentEditor.addEventListener('compositionend', function () {
+  bodyComposing = false;
+  if (saveContentFileId !== null) scheduleSaveContent();
+});
 contentEditor.addEventListener('beforeinput', confirmLargeDeletion);
 contentEditor.addEventListener('paste', pasteIntoBody);
 contentEditor.addEventListener('focus', anchorEmptyBody);

@@ -10,6 +10,13 @@ const UNSAFE_ELEMENTS = 'script, iframe, object, embed, link, meta, base';
 const URL_IGNORED_CHARS = /[\u0000-\u0020\u007f-\u009f]/g;
 const SCRIPT_URL = /^(javascript|vbscript):/i;
 
+// The wait of a debounced save: `delay` after the latest change, but never
+// past `maxWait` after the oldest unsaved one (`since`), so that steady work
+// is stored while it goes on.
+function debounceWait(since, delay, maxWait) {
+  return Math.max(0, Math.min(delay, since + maxWait - Date.now()));
+}
+
 function escapeHtml(s) {
   return String(s == null ? '' : s).replace(/[&<>"']/g, (c) => HTML_ESCAPES[c]);
 }

@@ -132,6 +132,26 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 11);
   });
 
+  test('steady saves reach the backup at least every two seconds', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({
+      host,
+      storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
+      beforeLoad: pauseClock,
+    });
+    await present(page, '.file-item[data-id="l1"]');
+    await page.clock.runFor(600);
+    await eventually(() => saves(host).length === 2, 'start-up write');
+    host.calls.length = 0;
+    // A save every 300 ms never leaves the 600 ms pause the debounce waits for.
+    for (let i = 0; i < 7; i += 1) {
+      await domClick(page, '#newFileBtn');
+      await page.clock.runFor(300);
+    }
+    await settle(page);
+    assert.deepStrictEqual(saves(host, DATA).map((c) => JSON.parse(c.args.data).length), [8]);
+  });
+
   test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {
     const dirty =
       '<div style="color:red">keep<script>window.__ran = 1</script></div>' +

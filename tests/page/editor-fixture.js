@@ -21,6 +21,13 @@ async function openEditor(app, { notes = [], settings = {}, categories } = {}) {
   return opened;
 }
 
+// Stops the page's clock, which otherwise also flows on its own, so that
+// the page's timers and Date.now() move only with page.clock.runFor.
+// Locator waits need animation frames: use page.evaluate afterwards.
+async function pauseClock(page) {
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+}
+
 async function storedNotes(page) {
   return page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '[]'), NOTES_KEY);
 }
@@ -80,6 +87,6 @@ function answerDialogs(page, accept) {
 }
 
 module.exports = {
-  note, openEditor, openEditing, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml, selectRange,
+  note, openEditor, openEditing, pauseClock, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml, selectRange,
   answerDialogs,
 };

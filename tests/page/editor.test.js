@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
 const {
-  note, openEditor, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml,
+  note, openEditor, pauseClock, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml,
 } = require('./editor-fixture');
 
 const A = note('a', { content: 'alpha' });
@@ -63,11 +63,50 @@ test.describe('a pending edit stays with the note it was typed in', () => {
     const { page, context } = await openEditor(app, { notes: [A] });
     await openNote(page, 'a');
     await enterEdit(page);
+    await pauseClock(page);
     await page.keyboard.type('12');
     await page.clock.runFor(399);
     assert.strictEqual((await storedNote(page, 'a')).content, 'alpha');
     await page.clock.runFor(1);
     assert.strictEqual((await storedNote(page, 'a')).content, 'alpha12');
+    await context.close();
+  });
+
+  test('steady typing is stored at least every 800 ms', async () => {
+    const { page, context } = await openEditor(app, { notes: [A] });
+    await openNote(page, 'a');
+    await enterEdit(page);
+    await pauseClock(page);
+    // A key every 100 ms never leaves the 400 ms pause the debounce waits for.
+    const stored = [];
+    for (let i = 0; i < 20; i += 1) {
+      await page.keyboard.type(String(i % 10));
+      await page.clock.runFor(100);
+      stored.push((await storedNote(page, 'a')).content.length - 'alpha'.length);
+    }
+    assert.deepStrictEqual(stored.filter((n, i) => n !== stored[i - 1] && n > 0), [8, 16], String(stored));
+    await context.close();
+  });
+
+  test('no timed save runs while an IME composition is open', async () => {
+    const { page, context } = await openEditor(app, { notes: [A] });
+    await openNote(page, 'a');
+    await enterEdit(page);
+    await pauseClock(page);
+    const compose = (type, text) => page.evaluate(([t, x]) => {
+      const editor = document.getElementById('contentEditor');
+      if (t === 'compositionupdate') editor.lastChild.textContent = 'alpha' + x;
+      editor.dispatchEvent(new CompositionEvent(t, { data: x }));
+      if (t === 'compositionupdate') editor.dispatchEvent(new InputEvent('input', { isComposing: true }));
+    }, [type, text]);
+    await compose('compositionstart', '');
+    await compose('compositionupdate', 'zhong');
+    await page.clock.runFor(3000);
+    assert.strictEqual((await storedNote(page, 'a')).content, 'alpha');
+    await compose('compositionupdate', '中');
+    await compose('compositionend', '中');
+    await page.clock.runFor(0);
+    assert.strictEqual((await storedNote(page, 'a')).content, 'alpha中');
     await context.close();
   });
 });
