@@ -3,6 +3,9 @@
 const STORAGE_KEY = 'notepad_files_v4';
 const LEGACY_KEY = 'notepad_files_v3';
 const CAT_KEY = 'notepad_categories_v1';
+// A damaged notes value is moved here (with the time) before anything can
+// overwrite it: it is what the user typed, even if it no longer parses.
+const DAMAGED_KEY_PREFIX = STORAGE_KEY + '_damaged_';
 const TRASH_EXPIRE_MS = 10 * 24 * 60 * 60 * 1000;
 const APP_VERSION = '1.0';
 const FIRST_LINE_MAX = 40;
@@ -24,7 +27,22 @@ function normalizeFileList(value) {
 // The legacy key is read only when the current one holds nothing; a damaged
 // current value gives an empty list rather than older notes.
 function readLocalFiles() {
-  return normalizeFileList(parseJson(readStorage(STORAGE_KEY) || readStorage(LEGACY_KEY)));
+  const text = readStorage(STORAGE_KEY);
+  if (!text) return normalizeFileList(parseJson(readStorage(LEGACY_KEY)));
+  const value = parseJson(text);
+  if (!Array.isArray(value)) keepDamagedNotesAside(text);
+  return normalizeFileList(value);
+}
+
+// Removing first frees the room the copy needs under a full quota.
+function keepDamagedNotesAside(text) {
+  try {
+    window.localStorage.removeItem(STORAGE_KEY);
+    window.localStorage.setItem(DAMAGED_KEY_PREFIX + Date.now(), text);
+    toast('本地记事数据已损坏，原内容已另行保留');
+  } catch (e) {
+    writeStorage(STORAGE_KEY, text);
+  }
 }
 
 function saveFiles() {

@@ -180,13 +180,19 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
-  test('a damaged current list does not fall back to the legacy key', async () => {
+  test('a damaged current list is kept aside, told, and does not fall back to the legacy key', async () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事' }]);
-    const { page, context } = await app.open({ storage: { notepad_files_v4: '[{bad', notepad_files_v3: legacy } });
-    const current = JSON.parse(await eventually(() => stored(page, 'notepad_files_v4'), 'first note stored'));
-    assert.strictEqual(current.length, 1);
-    assert.strictEqual(current[0].name, '新记事');
-    await context.close();
+    for (const damaged of ['[{"id":"a","title":"半截', '{"id":"a"}']) {
+      const { page, context } = await app.open({ storage: { notepad_files_v4: damaged, notepad_files_v3: legacy } });
+      const current = JSON.parse(await eventually(() => stored(page, 'notepad_files_v4'), 'first note stored'));
+      assert.strictEqual(current.length, 1);
+      assert.strictEqual(current[0].name, '新记事');
+      const aside = await page.evaluate(() => Object.keys(localStorage)
+        .filter((k) => /^notepad_files_v4_damaged_\d+$/.test(k)).map((k) => localStorage.getItem(k)));
+      assert.deepStrictEqual(aside, [damaged]);
+      assert.strictEqual(await page.textContent('#toast'), '本地记事数据已损坏，原内容已另行保留');
+      await context.close();
+    }
   });
 
   test('notes trashed exactly ten days ago stay, a millisecond more goes at load', async () => {
