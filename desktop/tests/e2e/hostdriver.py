@@ -254,10 +254,22 @@ class App:
             self.process.kill()
             self.process.communicate()
 
+    def wait_dialog(self, timeout=10):
+        """Waits for a page dialog (alert, confirm, prompt): another window of ours with the app's title."""
+        def found():
+            return [w for w in visible_windows() if w != self.window and self._belongs(w)]
+
+        return wait_for(found, timeout, what="a page dialog")[0]
+
     def type_text(self, text):
         # Through XTEST into the focused window: GTK ignores keys sent to a window directly.
         xdotool("windowfocus", "--sync", str(self.window))
         xdotool("type", "--delay", "1", text)
+
+    def press(self, *keys, window=None):
+        """Key combinations such as "ctrl+a", into the main window or the given one."""
+        xdotool("windowfocus", "--sync", str(window or self.window))
+        xdotool("key", *keys)
 
     def click(self, x, y, repeat=1):
         xdotool("mousemove", "--window", str(self.window), str(x), str(y), "click", "--repeat", str(repeat), "1")

@@ -6,7 +6,9 @@ shell serving bridge_probe.html.
 
 import json
 import os
+import signal
 import subprocess
+import time
 import unittest
 
 from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry, window_property
@@ -116,44 +118,96 @@ class Bridge(HostTestCase):
 
 
 class ClosingLosesNothing(HostTestCase):
-    TEXT = "typed just before closing 4711"
+    # The close deadline, for a page that does not answer its flush, is 10 s.
+    QUICK_CLOSE_S = 5
 
-    def first_start(self):
-        """Starts on an empty profile and waits for the first note to be stored."""
-        app = self.start()
-        app.wait_window()
-        wait_for(lambda: self.home.read_local_storage().get("notepad_files_v4"), what="the first note")
-        wait_for(lambda: self.home.read_download("notepad_data.json"), what="the first backup")
-        self.close_and_expect_clean_exit(app)
+    def seed_one_note(self):
+        """A profile with one empty note, which the start opens for editing with a single click."""
+        note = {"id": "f_1_seed", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000}
+        self.home.write_local_storage({
+            "notepad_files_v4": json.dumps([note]),
+            "notepad_settings_v1": json.dumps({
+                "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
+                "bulkDeleteWarn": True, "editEnter": "click"})})
 
-    def test_text_typed_right_before_closing_is_in_the_note_and_the_backup(self):
-        self.first_start()
-        # Open the first note at start and edit it with a single click.
-        self.home.write_local_storage({"notepad_settings_v1": json.dumps({
-            "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
-            "bulkDeleteWarn": True, "editEnter": "click"})})
-
+    def start_editing(self):
+        """Starts and puts the caret at the end of the open note's body."""
         app = self.start()
         window = app.wait_window()
         app.wait_painted()
         _, _, width, height = window_geometry(window)
         app.click(width * 2 // 3, height // 2)
-        app.type_text(self.TEXT)
-        app.close()  # within a few milliseconds of the last key
+        app.press("ctrl+End")
+        return app
+
+    def ask_to_delete_everything(self, app):
+        """Deletes the whole body, about which the page asks first; returns its question."""
+        app.press("ctrl+a", "BackSpace")
+        return app.wait_dialog()
+
+    def stored_text(self):
+        notes = json.loads(self.home.read_local_storage().get("notepad_files_v4", "[]"))
+        return " ".join(note.get("content", "") for note in notes)
+
+    def expect_quick_clean_exit(self, app, started):
         self.assertEqual(app.wait_exit(), 0, app.stderr)
+        self.assertLess(time.monotonic() - started, self.QUICK_CLOSE_S, "closed at the deadline, not on the flush")
+        self.assertNotIn("CRITICAL", app.stderr)
 
-        def stored_text():
-            notes = json.loads(self.home.read_local_storage().get("notepad_files_v4", "[]"))
-            return " ".join(note.get("content", "") for note in notes)
-
-        self.assertIn(self.TEXT, stored_text())
-        self.assertIn(self.TEXT, self.home.read_download("notepad_data.json"))
-
+    def restart_and_expect_stored(self, texts):
         app = self.start()
         app.wait_window()
         app.wait_painted()
         self.close_and_expect_clean_exit(app)
-        self.assertIn(self.TEXT, stored_text())
+        for text in texts:
+            self.assertIn(text, self.stored_text())
+
+    def test_a_close_ends_once_the_page_has_flushed(self):
+        app = self.start()
+        app.wait_window()
+        app.wait_painted()
+        started = time.monotonic()
+        app.close()
+        self.expect_quick_clean_exit(app, started)
+
+    def test_text_typed_right_before_closing_is_in_the_note_and_the_backup(self):
+        text = "typed just before closing 4711"
+        self.seed_one_note()
+        app = self.start_editing()
+        app.type_text(text)
+        app.close()  # within a few milliseconds of the last key
+        self.assertEqual(app.wait_exit(), 0, app.stderr)
+        self.assertIn(text, self.stored_text())
+        self.assertIn(text, self.home.read_download("notepad_data.json"))
+        self.restart_and_expect_stored([text])
+
+    def test_a_close_request_with_a_page_question_open_cancels_it_and_keeps_the_note(self):
+        self.seed_one_note()
+        stops = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
+        texts = []
+        for how, stop in stops.items():
+            with self.subTest(how):
+                text = f"typed before a question, then {how} 0815"
+                texts.append(text)
+                app = self.start_editing()
+                app.type_text(text)
+                self.ask_to_delete_everything(app)
+                started = time.monotonic()
+                stop(app)
+                self.expect_quick_clean_exit(app, started)
+                self.assertIn(text, self.stored_text(), "the question was answered as cancelled")
+                self.assertIn(text, self.home.read_download("notepad_data.json"))
+        self.restart_and_expect_stored(texts)
+
+    def test_a_page_question_answered_by_the_user_reaches_the_page(self):
+        text = "deleted once the question is answered 2024"
+        self.seed_one_note()
+        app = self.start_editing()
+        app.type_text(text)
+        wait_for(lambda: text in self.stored_text(), what="the typed text stored")
+        app.press("Return", window=self.ask_to_delete_everything(app))  # OK
+        wait_for(lambda: text not in self.stored_text(), what="the deletion stored")
+        self.close_and_expect_clean_exit(app)
 
 
 if __name__ == "__main__":
