@@ -16,7 +16,7 @@ const SAVE_CONTENT_DELAY_MS = 400;
 // Steady typing is stored at least this often: with the web view's own
 // delay before local storage reaches the disk, a crash loses well under
 // one and a half seconds of typing.
-const SAVE_CONTENT_MAX_WAIT_MS = 800;
+const SAVE_CONTENT_MAX_WAIT_MS = 600;
 const NEW_NOTE_TITLE = '新记事';
 
 const appRoot = document.getElementById('app');

@@ -72,7 +72,7 @@ test.describe('a pending edit stays with the note it was typed in', () => {
     await context.close();
   });
 
-  test('steady typing is stored at least every 800 ms', async () => {
+  test('steady typing is stored at least every 600 ms', async () => {
     const { page, context } = await openEditor(app, { notes: [A] });
     await openNote(page, 'a');
     await enterEdit(page);
@@ -84,7 +84,7 @@ test.describe('a pending edit stays with the note it was typed in', () => {
       await page.clock.runFor(100);
       stored.push((await storedNote(page, 'a')).content.length - 'alpha'.length);
     }
-    assert.deepStrictEqual(stored.filter((n, i) => n !== stored[i - 1] && n > 0), [8, 16], String(stored));
+    assert.deepStrictEqual(stored.filter((n, i) => n !== stored[i - 1] && n > 0), [6, 12, 18], String(stored));
     await context.close();
   });
 
