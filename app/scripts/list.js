@@ -298,19 +298,6 @@ function highlightKeyword(text, kw) {
   return out + escapeHtml(text.slice(last));
 }
 
-// Until the row gestures take over: a tap opens the note (or toggles it while
-// selecting) and the context menu starts selecting with this note.
-function attachItemEvents(item, f) {
-  item.addEventListener('click', function () {
-    if (selectionMode) toggleSelect(f.id);
-    else loadFile(f.id);
-  });
-  item.addEventListener('contextmenu', function (e) {
-    e.preventDefault();
-    if (!selectionMode) enterSelectionMode(f.id);
-  });
-}
-
 searchInput.addEventListener('focus', warmBodyCache);
 searchInput.addEventListener('input', function () {
   searchKeyword = searchInput.value;

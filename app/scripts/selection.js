@@ -7,8 +7,17 @@ const batchBar = document.getElementById('batchBar');
 const batchTip = document.getElementById('batchTip');
 const batchCount = document.getElementById('batchCount');
 const batchCancelBtn = document.getElementById('batchCancelBtn');
+const batchDeleteBtn = document.getElementById('batchDeleteBtn');
 const batchPinBtn = document.getElementById('batchPinBtn');
 const selectAllBtn = document.getElementById('selectAllBtn');
+
+// What stops answering while notes are selected. The style sheet dims these
+// and keeps the pointer off them; `inert` also keeps the keyboard off them.
+const SELECTING_INERT = '.editor-area, .bottom-bar, .collapse-btn, .new-file-btn, .resize-handle, .sidebar-footer';
+
+function setSelectingInert(on) {
+  document.querySelectorAll(SELECTING_INERT).forEach(function (el) { el.inert = on; });
+}
 
 function enterSelectionMode(id) {
   if (selectionMode) {
@@ -18,6 +27,7 @@ function enterSelectionMode(id) {
   selectionMode = true;
   selectedIds = id != null ? [id] : [];
   appRoot.classList.add('selecting');
+  setSelectingInert(true);
   saveCurrentIfEditing();
   setEditMode(false);
   deselectMedia();
@@ -30,6 +40,7 @@ function exitSelectionMode() {
   selectionMode = false;
   selectedIds = [];
   appRoot.classList.remove('selecting');
+  setSelectingInert(false);
   setEditMode(false);
   updateCategoryToggleLabel();
   renderFileList();
@@ -46,11 +57,17 @@ function toggleSelect(id) {
   renderFileList();
 }
 
-// Complete when it holds as many notes as are listed.
+// Complete when every listed note is selected. Selected notes of other views
+// (listed under "已选择记事") do not count: comparing counts would take a
+// selection with an unselected listed note for complete whenever such notes
+// make up the difference.
 function selectionIsComplete() {
-  return currentVisibleIds.length > 0 && selectedIds.length === currentVisibleIds.length;
+  if (!currentVisibleIds.length) return false;
+  const chosen = new Set(selectedIds);
+  return currentVisibleIds.every(function (id) { return chosen.has(id); });
 }
 
+// Every selected id names an existing, pinned note.
 function allSelectedPinned() {
   if (!selectedIds.length) return false;
   const pinned = new Set();
@@ -68,12 +85,60 @@ function updateBatchBar() {
   batchCount.innerHTML = '已选 <b>' + n + '</b> 项';
   batchTip.innerHTML = '已选 <b>' + n + '</b> 条';
   batchBar.classList.toggle('multi', n > 1);
-  selectAllBtn.classList.toggle('active', selectionIsComplete());
+  selectAllBtn.classList.toggle('active', n > 0 && selectionIsComplete());
   const pinned = allSelectedPinned();
   batchPinBtn.classList.toggle('active', pinned);
   batchPinBtn.title = pinned ? '取消置顶' : '置顶';
 }
 
+// A complete selection is cleared; otherwise the listed notes become the selection.
+function selectAllListed() {
+  selectedIds = selectionIsComplete() ? [] : currentVisibleIds.slice();
+  if (!selectedIds.length) exitSelectionMode();
+  else renderFileList();
+}
+
+// The question before a bulk delete; true when the delete may go ahead.
+function confirmBulkDelete(n) {
+  if (!settings.bulkDeleteWarn || n < BULK_DELETE_THRESHOLD) return true;
+  return confirm('确定要删除选中的 ' + n + ' 条记事吗？此操作' +
+    (settings.trashEnabled ? '会移入废纸篓' : '不可恢复') + '。');
+}
+
+function deleteSelected() {
+  if (!selectedIds.length) {
+    toast('请先选择记事');
+    return;
+  }
+  const ids = selectedIds.slice();
+  if (!confirmBulkDelete(ids.length)) return;
+  const toTrash = settings.trashEnabled;
+  if (toTrash) moveToTrash(ids);
+  // No note stays open; closing it first keeps the next render from marking it.
+  currentFileId = null;
+  exitSelectionMode();
+  if (toTrash) updateEmptyState();
+  else doDelete(ids);
+  toast(toTrash ? '已移到废纸篓 ' + ids.length + ' 条（10 天后自动删除）' : '已删除 ' + ids.length + ' 条');
+}
+
+// Pins every selected note, or unpins them all when all are pinned already.
+function pinSelected() {
+  if (!selectedIds.length) {
+    toast('请先选择记事');
+    return;
+  }
+  const unpin = allSelectedPinned();
+  const chosen = new Set(selectedIds);
+  files.forEach(function (f) { if (chosen.has(f.id)) f.pinned = !unpin; });
+  saveFiles();
+  renderFileList();
+  toast(unpin ? '已取消置顶' : '已置顶');
+}
+
 batchCancelBtn.addEventListener('click', function () {
   exitSelectionMode();
 });
+selectAllBtn.addEventListener('click', selectAllListed);
+batchDeleteBtn.addEventListener('click', deleteSelected);
+batchPinBtn.addEventListener('click', pinSelected);

@@ -61,7 +61,12 @@ async function chooseFilter(page, label) {
   await page.locator('#categoryDropdownList .dropdown-item-label').getByText(label, { exact: true }).click();
 }
 
+// A context menu within 700 ms of a handled pointer release is taken for
+// part of that gesture and ignored: wait that out first.
+const CONTEXT_MENU_GUARD_MS = 700;
+
 async function rightClick(page, id) {
+  await page.waitForTimeout(CONTEXT_MENU_GUARD_MS);
   await page.click(`.file-item[data-id="${id}"]`, { button: 'right' });
 }
 

@@ -1,0 +1,181 @@
+// Drag reordering of the note list: the row made ready by a long press, the
+// floating copy and the drop gap drawn at most once per animation frame,
+// scrolling at the list's edges, and the new stored order written on the drop.
+
+const DRAG_EDGE_BAND = 36;
+const DRAG_EDGE_STEP = 10;
+
+// The one drag of the page: `pendingId` is the note whose row a long press
+// made ready; `source` is that row, `frame` the requested animation frame and
+// `point` the newest pointer position it will draw.
+function freshDragState() {
+  return {
+    active: false, pendingId: null, clone: null, placeholder: null, offsetX: 0, offsetY: 0,
+    source: null, frame: 0, point: null,
+  };
+}
+
+let dragState = freshDragState();
+
+// The body takes the gesture too, so the browser does not scroll once it moves.
+function makeDragReady(row, id) {
+  dragState.pendingId = id;
+  dragState.source = row;
+  row.classList.add('drag-ready');
+  row.style.touchAction = 'none';
+  document.body.classList.add('is-dragging');
+}
+
+function clearDragReady(row) {
+  dragState.pendingId = null;
+  dragState.source = null;
+  row.classList.remove('drag-ready', 'drag-active');
+  document.body.classList.remove('is-dragging');
+}
+
+function beginDrag(row, point) {
+  const rect = row.getBoundingClientRect();
+  dragState.active = true;
+  dragState.offsetX = point.x - rect.left;
+  dragState.offsetY = point.y - rect.top;
+  row.classList.remove('drag-ready');
+  row.classList.add('drag-active');
+
+  const gap = document.createElement('div');
+  gap.className = 'drag-placeholder';
+  gap.style.height = rect.height + 'px';
+  fileList.insertBefore(gap, row.parentNode === fileList ? row : null);
+  dragState.placeholder = gap;
+
+  // The copy looks like the row it lifts: check box and selection included.
+  const clone = row.cloneNode(true);
+  clone.className = 'file-item drag-floating' +
+    (row.classList.contains('selectable') ? ' selectable' : '') +
+    (row.classList.contains('selected') ? ' selected' : '');
+  clone.style.width = rect.width + 'px';
+  clone.style.left = rect.left + 'px';
+  clone.style.top = rect.top + 'px';
+  document.body.appendChild(clone);
+  dragState.clone = clone;
+
+  document.body.classList.add('is-dragging');
+  updateDrag(point);
+}
+
+// Draws at most once per frame, always with the newest position.
+function updateDrag(point) {
+  if (!dragState.clone) return;
+  dragState.point = point;
+  if (dragState.frame) return;
+  dragState.frame = requestAnimationFrame(drawDragFrame);
+}
+
+// While the pointer rests in an edge band the list keeps scrolling, a step a
+// frame, until it can go no further.
+function drawDragFrame() {
+  dragState.frame = 0;
+  if (drawDrag(dragState.point)) updateDrag(dragState.point);
+}
+
+// Returns whether the list scrolled.
+function drawDrag(point) {
+  const clone = dragState.clone;
+  if (!clone) return false;
+  clone.style.left = (point.x - dragState.offsetX) + 'px';
+  clone.style.top = (point.y - dragState.offsetY) + 'px';
+  const ref = dropReference(point.y);
+  const gap = dragState.placeholder;
+  if (gap.parentNode !== fileList || gap.nextSibling !== ref) fileList.insertBefore(gap, ref);
+  return scrollAtEdge(point.y);
+}
+
+// The first row whose middle lies below y, other than the dragged one, or
+// null. The list's children lie top to bottom, so their middles rise with
+// their index and a binary search finds the place; group titles and the gap
+// itself are passed over to the next row.
+function dropReference(y) {
+  const items = fileList.children;
+  let lo = 0;
+  let hi = items.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    const r = items[mid].getBoundingClientRect();
+    if (y < r.top + r.height / 2) hi = mid;
+    else lo = mid + 1;
+  }
+  for (let i = lo; i < items.length; i++) {
+    const el = items[i];
+    if (el !== dragState.source && el.classList.contains('file-item')) return el;
+  }
+  return null;
+}
+
+function scrollAtEdge(y) {
+  const box = fileList.getBoundingClientRect();
+  let step = 0;
+  if (y < box.top + DRAG_EDGE_BAND) step = -DRAG_EDGE_STEP;
+  else if (y > box.bottom - DRAG_EDGE_BAND) step = DRAG_EDGE_STEP;
+  if (!step) return false;
+  const before = fileList.scrollTop;
+  fileList.scrollTop = before + step;
+  return fileList.scrollTop !== before;
+}
+
+// The listed ids in the order the drop leaves them: the gap stands for the
+// dragged note, wherever its row is (a render may have replaced it).
+function droppedOrder() {
+  const dragged = dragState.pendingId;
+  const ids = [];
+  const seen = new Set();
+  const take = function (id) {
+    if (seen.has(id)) return;
+    seen.add(id);
+    ids.push(id);
+  };
+  for (let el = fileList.firstElementChild; el; el = el.nextElementSibling) {
+    if (el === dragState.placeholder) take(dragged);
+    else if (el.classList.contains('file-item') && el.dataset.id !== dragged) take(el.dataset.id);
+  }
+  take(dragged);
+  return ids;
+}
+
+// The notes of `ids` take that order among the places they held in `files`;
+// every other note keeps its place, so a drag in one view leaves the order
+// of the notes it does not list alone.
+function reorderedFiles(ids) {
+  const byId = new Map();
+  files.forEach(function (f) { if (!byId.has(f.id)) byId.set(f.id, f); });
+  const moved = [];
+  ids.forEach(function (id) { if (byId.has(id)) moved.push(byId.get(id)); });
+  const slots = new Set(moved);
+  let next = 0;
+  return files.map(function (f) { return slots.has(f) ? moved[next++] : f; });
+}
+
+function dropDrag() {
+  files = reorderedFiles(droppedOrder());
+  saveFiles();
+  cleanupDrag();
+  renderFileList();
+}
+
+// Abandons a drag; the order of the notes is left as it was.
+function cancelDrag() {
+  cleanupDrag();
+  renderFileList();
+}
+
+function cleanupDrag() {
+  if (dragState.frame) cancelAnimationFrame(dragState.frame);
+  if (dragState.clone) dragState.clone.remove();
+  if (dragState.placeholder) dragState.placeholder.remove();
+  if (dragState.source) dragState.source.classList.remove('drag-active', 'drag-ready');
+  document.body.classList.remove('is-dragging');
+  dragState = freshDragState();
+}
+
+// Scrolling the list under a resting pointer moves the drop gap with it.
+fileList.addEventListener('scroll', function () {
+  if (dragState.active) updateDrag(dragState.point);
+});
