@@ -6,14 +6,14 @@ const { note, storedNotes } = require('./editor-fixture');
 
 // Opens the page over notes, settings and categories. `time` fixes the page's
 // clock (milliseconds since the epoch) before anything runs.
-async function openSidebar(app, { notes = [], settings = {}, categories, time, initScript } = {}) {
+async function openSidebar(app, { notes = [], settings = {}, categories, time, initScript, viewport } = {}) {
   const storage = {
     notepad_files_v4: JSON.stringify(notes),
     notepad_settings_v1: JSON.stringify(settings),
   };
   if (categories) storage.notepad_categories_v1 = JSON.stringify(categories);
   const beforeLoad = time === undefined ? undefined : (page) => page.clock.setFixedTime(time);
-  return app.open({ storage, beforeLoad, initScript });
+  return app.open({ storage, beforeLoad, initScript, viewport });
 }
 
 // The list from top to bottom: rows as { id, name, html, classes }, group
