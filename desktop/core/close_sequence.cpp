@@ -12,18 +12,16 @@ CloseSequence::Steps CloseSequence::page_flushed(FlushAnswer answer) {
   if (stage_ != Stage::flushing) return {};
   switch (answer) {
     case FlushAnswer::stored:
+    case FlushAnswer::not_available:
       return finish_page();
     case FlushAnswer::keys_arrived:
       return {CloseStep::flush_page};
-    case FlushAnswer::not_available:
-      stage_ = Stage::waiting_for_deadline;
-      return {};
   }
   return {};
 }
 
 CloseSequence::Steps CloseSequence::deadline_passed() {
-  if (stage_ != Stage::flushing && stage_ != Stage::waiting_for_deadline) return {};
+  if (stage_ != Stage::flushing) return {};
   return finish_page();
 }
 

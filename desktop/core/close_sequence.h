@@ -33,7 +33,10 @@ enum class CloseStep {
 enum class FlushAnswer {
   stored,         // everything is stored and no key reached the page meanwhile
   keys_arrived,   // stored, but keys reached the page while it flushed
-  not_available,  // the page offers no flush, or it failed: only the deadline is left
+  // The page offers no flush (its start-up has not finished, so nothing
+  // typed can be pending) or the call failed: the saves the page ran on
+  // being hidden are all there is, and waiting would not add to them.
+  not_available,
 };
 
 class CloseSequence {
@@ -51,7 +54,7 @@ class CloseSequence {
   bool closing() const { return stage_ != Stage::open; }
 
  private:
-  enum class Stage { open, flushing, waiting_for_deadline, committing, finished };
+  enum class Stage { open, flushing, committing, finished };
   Steps finish_page();
 
   Stage stage_ = Stage::open;
