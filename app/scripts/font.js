@@ -1,5 +1,5 @@
 // The font panel's typeface tiles and colour swatches, built for the
-// current mode.
+// current mode, and the typeface and colour they apply.
 
 const fonts = [
   { name: '默认', family: '-apple-system, "PingFang SC", "Microsoft YaHei", sans-serif' },
@@ -38,22 +38,64 @@ function buildFontList() {
     tile.className = i === 0 ? 'font-item selected' : 'font-item';
     tile.textContent = entry.name;
     tile.style.fontFamily = entry.family;
+    tile.addEventListener('click', function () {
+      markOnly('.font-item', tile);
+      applyFont(entry.family);
+    });
     fontList.appendChild(tile);
   });
 }
 
 function buildColorList() {
   colorList.innerHTML = '';
+  const custom = document.createElement('div');
+  custom.className = 'color-item color-custom';
+  custom.title = '自选颜色';
+  custom.innerHTML = CUSTOM_COLOR_ICON;
+  custom.addEventListener('click', openCustomColorPicker);
   const entries = isSimpleMode() ? SIMPLE_COLORS : colors;
   entries.forEach(function (color, i) {
     const swatch = document.createElement('div');
     swatch.className = i === 0 ? 'color-item selected' : 'color-item';
     swatch.style.background = color;
+    swatch.addEventListener('click', function () {
+      markOnly('.color-item', swatch);
+      custom.style.background = '';
+      applyColor(color);
+    });
     colorList.appendChild(swatch);
   });
-  const custom = document.createElement('div');
-  custom.className = 'color-item color-custom';
-  custom.title = '自选颜色';
-  custom.innerHTML = CUSTOM_COLOR_ICON;
   colorList.appendChild(custom);
+}
+
+// Leaves `selected` on `tile` alone among the elements matching `selector`.
+function markOnly(selector, tile) {
+  document.querySelectorAll(selector).forEach(function (el) { el.classList.remove('selected'); });
+  if (tile) tile.classList.add('selected');
+}
+
+// Typeface and colour go through the browser's editing commands with CSS
+// styling, which split the styling per block and replace an earlier value
+// of the same property rather than nesting it.
+function applyInlineStyleCommand(command, value) {
+  recordTypingBeforeFormat();
+  withEditableEditor(function () {
+    // Focus first: a command on an unfocused editor acts on nothing.
+    contentEditor.focus();
+    runEditingCommand('styleWithCSS', true);
+    restoreSelection();
+    runEditingCommand(command, value);
+    contentEditor.focus();
+    saveSelection();
+    captureFormatRange();
+  });
+  commitFormatting();
+}
+
+function applyFont(family) {
+  applyInlineStyleCommand('fontName', family);
+}
+
+function applyColor(color) {
+  applyInlineStyleCommand('foreColor', color);
 }

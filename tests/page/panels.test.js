@@ -48,7 +48,8 @@ test.describe('toolbar panels', () => {
     await page.mouse.click(box.x + box.width - 5, box.y + 20);
     assert.deepStrictEqual(await toolbarState(page), { open: [], active: [], editable: 'true' });
     await page.keyboard.type('!');
-    assert.strictEqual(await editorHtml(page), 'hello world!');
+    assert.strictEqual(await editorHtml(page),
+      '<span style="font-family: SimSun, &quot;Songti SC&quot;, serif;">hello</span> world!');
     await context.close();
   });
 
