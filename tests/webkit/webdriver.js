@@ -1,0 +1,152 @@
+'use strict';
+// A small W3C WebDriver client (Node's own http) for WebKitWebDriver, which
+// drives WebKitGTK's MiniBrowser in automation mode: the engine of the Linux
+// app. Needs an X display (the ctest suite runs under xvfb-run).
+
+const http = require('node:http');
+const net = require('node:net');
+const { spawn } = require('node:child_process');
+
+const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
+const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+const CLICK_PATIENCE_MS = 3000;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.once('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+function request(port, method, path, body) {
+  const data = body === undefined ? null : Buffer.from(JSON.stringify(body));
+  return new Promise((resolve, reject) => {
+    const req = http.request({
+      host: '127.0.0.1', port, method, path,
+      headers: data ? { 'content-type': 'application/json', 'content-length': data.length } : {},
+    }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        const text = Buffer.concat(chunks).toString('utf8');
+        let parsed;
+        try {
+          parsed = JSON.parse(text);
+        } catch (e) {
+          reject(new Error(`WebDriver ${method} ${path}: ${res.statusCode} ${text}`));
+          return;
+        }
+        if (res.statusCode >= 400) {
+          const v = parsed.value || {};
+          reject(new Error(`WebDriver ${method} ${path}: ${v.error} ${v.message}`));
+        } else {
+          resolve(parsed.value);
+        }
+      });
+    });
+    req.on('error', reject);
+    if (data) req.write(data);
+    req.end();
+  });
+}
+
+async function waitForDriver(port, child) {
+  const end = Date.now() + 15000;
+  for (;;) {
+    if (child.exitCode !== null) throw new Error('WebKitWebDriver exited with ' + child.exitCode);
+    try {
+      const status = await request(port, 'GET', '/status');
+      if (status && status.ready !== false) return;
+    } catch (e) {
+      if (Date.now() > end) throw e;
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Starts WebKitWebDriver and one MiniBrowser session. The returned object
+// offers the calls the shared test tables use.
+async function startWebKit() {
+  const port = await freePort();
+  const child = spawn(WEBDRIVER, ['--port=' + port, '--host=local'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (c) => { stderr += c; });
+  try {
+    await waitForDriver(port, child);
+  } catch (e) {
+    child.kill();
+    throw new Error(e.message + '\n' + stderr);
+  }
+  const session = await request(port, 'POST', '/session', {
+    capabilities: {
+      alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+      },
+    },
+  });
+  const base = `/session/${session.sessionId}`;
+  const call = (method, path, body) => request(port, method, base + path, body);
+  return {
+    engine: 'webkitgtk',
+    goto: (url) => call('POST', '/url', { url }),
+    // Runs `fn(arg)` in the page and returns its result (a promise is awaited).
+    evaluate: (fn, arg) => call('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => (${fn})(arguments[0]))
+          .then((v) => done({ ok: true, v: v === undefined ? null : v }), (e) => done({ ok: false, v: e && e.message ? e.message + ' | ' + e.stack : String(e) }));`,
+      args: [arg === undefined ? null : arg],
+    }).then((r) => {
+      if (!r.ok) throw new Error('in page: ' + r.v);
+      return r.v;
+    }),
+    // A click on an element still moving in (a panel opening) is refused
+    // as not interactable: it is tried again for a while.
+    click: async (selector) => {
+      const end = Date.now() + CLICK_PATIENCE_MS;
+      for (;;) {
+        try {
+          const el = await call('POST', '/element', { using: 'css selector', value: selector });
+          await call('POST', `/element/${el[ELEMENT_KEY]}/click`, {});
+          return;
+        } catch (e) {
+          if (!/not interactable/.test(e.message) || Date.now() > end) throw e;
+          await new Promise((r) => setTimeout(r, 50));
+        }
+      }
+    },
+    // Presses one key (a WebDriver key code such as '\uE007' for Enter),
+    // with Shift held when `shift` is set.
+    press: async (key, shift) => {
+      const down = [];
+      const up = [];
+      if (shift) {
+        down.push({ type: 'keyDown', value: '\uE008' });
+        up.unshift({ type: 'keyUp', value: '\uE008' });
+      }
+      const actions = [...down, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, ...up];
+      await call('POST', '/actions', { actions: [{ type: 'key', id: 'kb', actions }] });
+      await call('DELETE', '/actions');
+    },
+    // Types `text` into the focused element, one key at a time.
+    type: async (text) => {
+      const actions = [];
+      for (const ch of text) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
+      await call('POST', '/actions', { actions: [{ type: 'key', id: 'kb', actions }] });
+      await call('DELETE', '/actions');
+    },
+    close: async () => {
+      try {
+        await request(port, 'DELETE', base);
+      } finally {
+        child.kill();
+      }
+    },
+  };
+}
+
+module.exports = { startWebKit };
