@@ -17,81 +17,14 @@
 // Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
 
 const { startServer, launchBrowser } = require('../tests/page/harness');
+const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];
 const RUNS = 9;
 const KEYWORD = '记';
 const NEXT_KEYWORD = '记录';
-const TRASHED_SHARE = 0.2;
 const FRAME_MS = 1000 / 60;
-
-// Deterministic pseudo-random numbers, so every run lists the same notes.
-function rng(seed) {
-  let s = seed >>> 0;
-  return function () {
-    s = (s * 1664525 + 1013904223) >>> 0;
-    return s / 4294967296;
-  };
-}
-
-const ZH = ['会议', '记录', '读书', '笔记', '项目', '计划', '周报', '想法', '旅行', '清单', '菜谱', '学习',
-  '总结', '日程', '购物', '预算', '健身', '电影', '工作', '生活', '今天', '明天', '客户', '需求'];
-const EN = ['Alpha', 'release', 'notes', 'meeting', 'draft', 'review', 'Q3', 'budget', 'TODO', 'design',
-  'API', 'roadmap', 'sync', 'v2', 'backlog', 'idea'];
-
-function phrase(rand, words) {
-  let out = '';
-  for (let i = 0; i < words; i++) {
-    out += rand() < 0.7 ? ZH[Math.floor(rand() * ZH.length)] : ' ' + EN[Math.floor(rand() * EN.length)] + ' ';
-  }
-  return out.trim();
-}
-
-function makeBody(rand) {
-  let html = '';
-  while (html.length < 2000) {
-    const line = phrase(rand, 6 + Math.floor(rand() * 10));
-    const r = rand();
-    if (r < 0.15) html += '<div><span style="color:#d84315;">' + line + '</span></div>';
-    else if (r < 0.3) html += '<div>' + line + '<br></div>';
-    else html += '<div>' + line + '</div>';
-  }
-  return html;
-}
-
-function makeNotes(count) {
-  const rand = rng(count);
-  const now = Date.now();
-  const notes = [];
-  for (let i = 0; i < count; i++) {
-    const titled = rand() < 2 / 3;
-    notes.push({
-      id: 'f_bench_' + i,
-      name: '',
-      title: titled ? phrase(rand, 2 + Math.floor(rand() * 3)) + ' ' + i : '',
-      content: makeBody(rand),
-      updated: now - i * 60000,
-      category: rand() < 0.5 ? '' : ['工作', '生活', '学习'][Math.floor(rand() * 3)],
-      trashed: rand() < TRASHED_SHARE,
-      trashedAt: now - Math.floor(rand() * 5) * 86400000,
-      pinned: rand() < 0.05,
-    });
-  }
-  return notes;
-}
-
-// The list is too large for local storage's quota, so the page reads it from
-// a stand-in for the stored value, and its saves are dropped.
-function storageShim(stored) {
-  const getItem = Storage.prototype.getItem;
-  const setItem = Storage.prototype.setItem;
-  Storage.prototype.getItem = function (key) {
-    return Object.prototype.hasOwnProperty.call(stored, key) ? stored[key] : getItem.call(this, key);
-  };
-  Storage.prototype.setItem = function (key, value) {
-    if (!Object.prototype.hasOwnProperty.call(stored, key)) setItem.call(this, key, value);
-  };
-}
+const TRASHED_SHARE = 0.2;
 
 // Runs in the page: times one operation and the bare-row floor for the rows it
 // left in the list.
@@ -140,7 +73,6 @@ function pageHelpers() {
   window.__bench = { type, chooseFilter, timeTyping, bareFloor, listedNames };
 }
 
-const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Runs `op` RUNS times after `reset`, each run followed by one floor run from
 // the same starting list (so both remove the same rows before building), and
@@ -198,7 +130,7 @@ async function main() {
     console.log('note list rendering, headless Chromium; median of ' + (RUNS - 1) +
       ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '", then "' + NEXT_KEYWORD + '"');
     for (const size of SIZES) {
-      const notes = makeNotes(size);
+      const notes = makeNotes(size, TRASHED_SHARE);
       const kb = Math.round(notes.reduce((n, f) => n + f.content.length, 0) / size / 10.24) / 100;
       console.log(`\n${size} notes (${Math.round(size * (1 - TRASHED_SHARE))} or so outside the trash, bodies ~${kb} K characters)`);
 

@@ -77,16 +77,20 @@ function drawDragFrame() {
   if (drawDrag(dragState.point)) updateDrag(dragState.point);
 }
 
-// Returns whether the list scrolled.
+// Returns whether the list scrolled. Everything is measured before anything
+// is moved, so a frame forces no layout of its own.
 function drawDrag(point) {
   const clone = dragState.clone;
   if (!clone) return false;
-  clone.style.left = (point.x - dragState.offsetX) + 'px';
-  clone.style.top = (point.y - dragState.offsetY) + 'px';
   const ref = dropReference(point.y);
+  const scrollTo = edgeScrollTarget(point.y);
   const gap = dragState.placeholder;
   if (gap.parentNode !== fileList || gap.nextSibling !== ref) fileList.insertBefore(gap, ref);
-  return scrollAtEdge(point.y);
+  clone.style.left = (point.x - dragState.offsetX) + 'px';
+  clone.style.top = (point.y - dragState.offsetY) + 'px';
+  if (scrollTo === null) return false;
+  fileList.scrollTop = scrollTo;
+  return true;
 }
 
 // The first row whose middle lies below y, other than the dragged one, or
@@ -110,15 +114,15 @@ function dropReference(y) {
   return null;
 }
 
-function scrollAtEdge(y) {
+// Where the list scrolls to with the pointer at y: a step up or down inside
+// an edge band, while there is room; null elsewhere.
+function edgeScrollTarget(y) {
   const box = fileList.getBoundingClientRect();
-  let step = 0;
-  if (y < box.top + DRAG_EDGE_BAND) step = -DRAG_EDGE_STEP;
-  else if (y > box.bottom - DRAG_EDGE_BAND) step = DRAG_EDGE_STEP;
-  if (!step) return false;
-  const before = fileList.scrollTop;
-  fileList.scrollTop = before + step;
-  return fileList.scrollTop !== before;
+  const top = fileList.scrollTop;
+  if (y < box.top + DRAG_EDGE_BAND) return top > 0 ? Math.max(0, top - DRAG_EDGE_STEP) : null;
+  if (y <= box.bottom - DRAG_EDGE_BAND) return null;
+  const room = fileList.scrollHeight - fileList.clientHeight - top;
+  return room > 0 ? top + Math.min(room, DRAG_EDGE_STEP) : null;
 }
 
 // The listed ids in the order the drop leaves them: the gap stands for the
