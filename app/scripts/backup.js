@@ -20,6 +20,10 @@ let __extPermAskedOnce = false;
 // A desktop backup that cannot be written is told once, and told again only
 // after a later write has succeeded in between.
 let npDesktopWarnArmed = true;
+// Nothing is written out before the start-up read of the backup has been
+// answered: until then `files` may be an empty or older list that would
+// overwrite the only copy of newer notes (a close during the first start).
+let npStartupReadDone = false;
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -106,6 +110,7 @@ function npFlushExternal() {
     clearTimeout(__extTimer);
     __extTimer = null;
   }
+  if (!npStartupReadDone) return Promise.resolve();
   npWriteExt(EXT_DATA_FILE, files);
   const catText = readStorage(CAT_KEY);
   const cats = catText == null ? [] : parseJson(catText);
@@ -261,11 +266,13 @@ function loadFiles() {
   if (files.length) {
     runLoadRefresh();
     npLoadExternal((value) => {
+      npStartupReadDone = true;
       if (!applyBackup(value)) npSaveExternal();
     });
     return;
   }
   npLoadExternal((value) => {
+    npStartupReadDone = true;
     if (!applyBackup(value)) createFirstNote();
   });
 }

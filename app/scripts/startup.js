@@ -1,18 +1,27 @@
 /* Start-up, in this order: settings, notes (with the backup read), categories,
-   mode and theme, the first render, then the listeners and the host object. */
+   mode and theme, the first render, then the listeners and the host object.
+   A list that lives in the database is read from it first. */
 
 const PERMISSION_PROMPT_DELAY_MS = 1200;
 
-loadSettings();
-loadFiles();
-loadCategories();
-renderCategoryBar();
-applyMode();
-applyTheme();
-renderFileList();
-updateEmptyState();
-updateTrashViewUI();
-maybeAutoSelectFirst();
-watchSystemColorScheme();
-setTimeout(npRequestPermissionIfNeeded, PERMISSION_PROMPT_DELAY_MS);
-window.__notepad = npHostApi();
+function startPage() {
+  loadSettings();
+  loadFiles();
+  loadCategories();
+  renderCategoryBar();
+  applyMode();
+  applyTheme();
+  renderFileList();
+  updateEmptyState();
+  updateTrashViewUI();
+  maybeAutoSelectFirst();
+  watchSystemColorScheme();
+  setTimeout(npRequestPermissionIfNeeded, PERMISSION_PROMPT_DELAY_MS);
+  window.__notepad = npHostApi();
+}
+
+if (notesInDb) {
+  loadNotesDbText(STORAGE_KEY).then(startPage);
+} else {
+  startPage();
+}

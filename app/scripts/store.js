@@ -27,31 +27,54 @@ function normalizeFileList(value) {
 // The legacy key is read only when the current one holds nothing; a damaged
 // current value gives an empty list rather than older notes.
 function readLocalFiles() {
-  const text = readStorage(STORAGE_KEY);
-  if (!text) return normalizeFileList(parseJson(readStorage(LEGACY_KEY)));
+  const text = notesInDb ? notesDbText : readStorage(STORAGE_KEY);
+  if (!text) return notesInDb ? [] : normalizeFileList(parseJson(readStorage(LEGACY_KEY)));
   const value = parseJson(text);
   if (!Array.isArray(value)) keepDamagedNotesAside(text);
   return normalizeFileList(value);
 }
 
-// Removing first frees the room the copy needs under a full quota.
 function keepDamagedNotesAside(text) {
+  const key = DAMAGED_KEY_PREFIX + Date.now();
+  if (notesInDb) {
+    // Written before any later save of the list, which may then replace it.
+    writeNotesDb(key, text).then(tellDamagedNotesKept, () => {});
+    return;
+  }
+  // Removing first frees the room the copy needs under a full quota.
   try {
     window.localStorage.removeItem(STORAGE_KEY);
-    window.localStorage.setItem(DAMAGED_KEY_PREFIX + Date.now(), text);
-    toast('本地记事数据已损坏，原内容已另行保留');
+    window.localStorage.setItem(key, text);
+    tellDamagedNotesKept();
   } catch (e) {
     writeStorage(STORAGE_KEY, text);
   }
 }
 
+function tellDamagedNotesKept() {
+  toast('本地记事数据已损坏，原内容已另行保留');
+}
+
+function tellSaveFailed() {
+  toast('存储空间不足，保存失败');
+}
+
 function saveFiles() {
-  try {
-    window.localStorage.setItem(STORAGE_KEY, JSON.stringify(files));
-  } catch (e) {
-    toast('存储空间不足，保存失败');
-  }
+  storeNotesText(JSON.stringify(files));
   npSaveExternal();
+}
+
+// Local storage while the list fits; past its quota, the database.
+function storeNotesText(text) {
+  if (notesInDb) {
+    writeNotesDb(STORAGE_KEY, text).catch(tellSaveFailed);
+    return;
+  }
+  try {
+    window.localStorage.setItem(STORAGE_KEY, text);
+  } catch (e) {
+    moveNotesToDb(STORAGE_KEY, text).catch(tellSaveFailed);
+  }
 }
 
 function genId() {

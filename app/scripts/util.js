@@ -38,6 +38,14 @@ function readStorage(key) {
   }
 }
 
+function removeStorage(key) {
+  try {
+    window.localStorage.removeItem(key);
+  } catch (e) {
+    // Nothing to remove where storage cannot be reached.
+  }
+}
+
 // Returns false when the value could not be stored.
 function writeStorage(key, value) {
   try {

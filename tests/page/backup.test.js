@@ -243,6 +243,23 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
     }
   });
 
+  test('leaving before the backup was read writes nothing over it', async () => {
+    const host = createFakeHost();
+    let release;
+    host.hold.load_from_downloads = new Promise((r) => { release = r; });
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const { page } = await app.open({ host });
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return window.__notepad.flush();
+    });
+    assert.deepStrictEqual(saves(host), []);
+    release();
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(host.downloads.get(DATA), JSON.stringify([note('b1')]));
+  });
+
   test('a backup that cannot be written is told once, and again only after a write succeeded', async () => {
     const host = createFakeHost();
     const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });

@@ -23,6 +23,10 @@ const STORE_EXPORTS = [
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
 ];
 
+function note(id, extra = {}) {
+  return { id, name: '', title: id.toUpperCase(), content: '', updated: 1, category: '', trashed: false, ...extra };
+}
+
 function stored(page, key) {
   return page.evaluate((k) => localStorage.getItem(k), key);
 }
@@ -34,7 +38,7 @@ test.describe('note store helpers', () => {
   // The context closes with the browser at the end of the file.
   test.before(async () => {
     ({ page } = await app.open({ beforeLoad: (p) => p.clock.setFixedTime(new Date('2026-03-01T00:00:00Z')) }));
-    await loadUnits(page, ['util.js', 'store.js'], STORE_EXPORTS, STORE_STUBS);
+    await loadUnits(page, ['util.js', 'notes-db.js', 'store.js'], STORE_EXPORTS, STORE_STUBS);
   });
 
   test('htmlToText turns blocks and breaks into lines', async () => {
@@ -211,7 +215,7 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
-  test('a full storage shows the warning and still schedules the backup', async () => {
+  test('a full storage with no database shows the warning and still schedules the backup', async () => {
     const host = createFakeHost();
     const { page, context } = await app.open({
       host,
@@ -224,6 +228,7 @@ test.describe('local persistence', () => {
           }
           return setItem.call(this, key, value);
         };
+        IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); };
       },
     });
     await page.waitForSelector('.file-item[data-id="a"]');
@@ -234,5 +239,70 @@ test.describe('local persistence', () => {
       'backup of both notes');
     assert.strictEqual(await stored(page, 'notepad_files_v4'), JSON.stringify([{ id: 'a', title: 'A' }]));
     await context.close();
+  });
+
+  test('a list past the quota moves to the database for good and comes back at the next start', async () => {
+    const host = createFakeHost();
+    const { page, context } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('a')]) } });
+    await page.waitForSelector('.file-item[data-id="a"]');
+    await page.evaluate(() => window.__notepad.flush());
+    // 12 million characters: past every engine's local-storage quota.
+    const big = 'x'.repeat(12e6);
+    await page.click('#newFileBtn');
+    await page.evaluate((text) => {
+      const editor = document.getElementById('contentEditor');
+      editor.textContent = text;
+      editor.setAttribute('contenteditable', 'true');
+      editor.dispatchEvent(new InputEvent('input'));
+      return window.__notepad.flush();
+    }, big);
+    await eventually(() => stored(page, 'notepad_files_home'), 'the marker');
+    assert.strictEqual(await stored(page, 'notepad_files_home'), 'indexeddb');
+    assert.strictEqual(await stored(page, 'notepad_files_v4'), null, 'no older copy left behind');
+    assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
+
+    await page.reload();
+    await page.waitForSelector('.file-item[data-id="a"]');
+    const lengths = await page.$$eval('.file-item', (rows) => rows.length);
+    assert.strictEqual(lengths, 2);
+    await page.click('.file-item:not([data-id="a"])');
+    assert.strictEqual(await page.evaluate(() => document.getElementById('contentEditor').textContent.length), 12e6);
+    // Later saves go to the database too, even small ones.
+    await page.click('.file-item[data-id="a"]');
+    await page.evaluate(() => window.__notepad.flush());
+    assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
+    await context.close();
+  });
+
+  test('a database gone or damaged under the marker: the backup restores, damaged text is kept aside', async () => {
+    for (const record of [undefined, '[{"id":"a","title":"半截']) {
+      const host = createFakeHost();
+      host.downloads.set('notepad_data.json', JSON.stringify([note('b', { updated: 5 })]));
+      const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
+      if (record !== undefined) {
+        await page.evaluate((text) => new Promise((resolve) => {
+          const open = indexedDB.open('notepad', 1);
+          open.onupgradeneeded = () => open.result.createObjectStore('texts');
+          open.onsuccess = () => {
+            const tx = open.result.transaction('texts', 'readwrite');
+            tx.objectStore('texts').put(text, 'notepad_files_v4');
+            tx.oncomplete = () => { open.result.close(); resolve(); };
+          };
+        }), record);
+        await page.reload();
+      }
+      await page.waitForSelector('.file-item[data-id="b"]');
+      if (record !== undefined) {
+        const aside = await page.evaluate(() => new Promise((resolve) => {
+          const open = indexedDB.open('notepad', 1);
+          open.onsuccess = () => {
+            const request = open.result.transaction('texts').objectStore('texts').getAllKeys();
+            request.onsuccess = () => resolve(request.result);
+          };
+        }));
+        assert.ok(aside.some((k) => /^notepad_files_v4_damaged_\d+$/.test(k)), String(aside));
+      }
+      await context.close();
+    }
   });
 });
