@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
 const {
-  note, openEditor, openEditing, storedNote, openNote, enterEdit, isEditing, editorHtml,
+  note, openEditor, openEditing, pauseClock, storedNote, openNote, enterEdit, isEditing, editorHtml,
 } = require('./editor-fixture');
 
 function buttons(page) {
@@ -13,10 +13,13 @@ function buttons(page) {
   }));
 }
 
-// Types and lets the snapshot debounce run out.
+// Types and lets the snapshot debounce run out. The clock stands still while
+// typing, so a slow machine cannot make a pause inside the text.
 async function typePause(page, text) {
+  await pauseClock(page);
   await page.keyboard.type(text);
   await page.clock.runFor(400);
+  await page.clock.resume();
 }
 
 test.describe('undo history', () => {
