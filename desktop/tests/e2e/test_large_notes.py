@@ -1,0 +1,69 @@
+"""Notes past WebKit's local-storage quota in the real app (see hostdriver.py):
+the list moves to IndexedDB and is read from there at the next start."""
+
+import json
+import os
+import unittest
+
+from hostdriver import App, AppHome, wait_for, window_geometry
+
+HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+# WebKit refuses a local-storage value of about 5 MiB; this list is larger.
+BIG_BODY = "<div>" + "图" * 3_000_000 + "</div>"
+
+
+class NotesPastTheQuota(unittest.TestCase):
+    def setUp(self):
+        self.home = AppHome()
+        self.addCleanup(self.home.remove)
+        self.apps = []
+        self.addCleanup(lambda: [app.kill() for app in self.apps])
+
+    def start(self):
+        app = App(HOST, self.home)
+        self.apps.append(app)
+        app.wait_window()
+        app.wait_painted()
+        return app
+
+    def close(self, app):
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, app.stderr)
+
+    def backup_text(self):
+        return self.home.read_download("notepad_data.json") or ""
+
+    def test_a_list_past_the_quota_is_stored_in_the_database_and_found_at_the_next_start(self):
+        # Written straight into WebKit's database, which checks the quota only when the page writes.
+        notes = [{"id": "f_1_small", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000},
+                 {"id": "f_2_big", "name": "", "title": "大", "content": BIG_BODY, "updated": 1_700_000_000_000}]
+        self.home.write_local_storage({
+            "notepad_files_v4": json.dumps(notes, ensure_ascii=False),
+            "notepad_settings_v1": json.dumps({
+                "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
+                "bulkDeleteWarn": True, "editEnter": "click"})})
+        text = "typed past the quota 2718"
+        app = self.start()
+        _, _, width, height = window_geometry(app.window)
+        app.click(width * 2 // 3, height // 2)
+        app.press("ctrl+End")
+        app.type_text(text)
+        wait_for(lambda: text in self.backup_text(), timeout=60, what="the typed text in the backup")
+        self.close(app)
+
+        stored = self.home.read_local_storage()
+        self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
+        self.assertFalse("notepad_files_v4" in stored, "no older copy may win later")
+
+        # Without the backup, only the database can give the notes back.
+        os.remove(self.home.download_path("notepad_data.json"))
+        app = self.start()
+        backup = wait_for(lambda: text in self.backup_text() and self.backup_text(), timeout=30,
+                          what="the notes written out from the database")
+        self.close(app)
+        self.assertEqual([n["id"] for n in json.loads(backup)], ["f_1_small", "f_2_big"])
+        self.assertTrue(json.loads(backup)[1]["content"] == BIG_BODY, "the large note came back whole")
+
+
+if __name__ == "__main__":
+    unittest.main()
