@@ -24,6 +24,10 @@ const std::array<Command, 2>& commands() {
   return table;
 }
 
+std::function<Reply()> answer_with(Reply reply) {
+  return [reply = std::move(reply)] { return reply; };
+}
+
 }  // namespace
 
 std::string command_not_found_text(std::string_view name) {
@@ -35,18 +39,21 @@ std::string argument_error_text(std::string_view command, std::string_view key) 
          "`: missing or not a string";
 }
 
-Reply invoke_command(std::string_view name, const ArgumentLookup& args, const DownloadsLookup& downloads) {
+std::function<Reply()> prepare_command(std::string_view name, const ArgumentLookup& args,
+                                       const DownloadsLookup& downloads) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
     std::vector<std::string> values;
     for (std::string_view key : command.keys) {
       Argument arg = args(key);
-      if (arg.kind != Argument::Kind::string) return Reply::failure(argument_error_text(name, key));
+      if (arg.kind != Argument::Kind::string) return answer_with(Reply::failure(argument_error_text(name, key)));
       values.push_back(std::move(arg.text));
     }
-    return command.run(values, downloads);
+    return [run = command.run, values = std::move(values), dir = downloads()] {
+      return run(values, [&dir] { return dir; });
+    };
   }
-  return Reply::failure(command_not_found_text(name));
+  return answer_with(Reply::failure(command_not_found_text(name)));
 }
 
 }  // namespace notepad

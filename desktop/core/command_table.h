@@ -1,5 +1,6 @@
 // Routes the page's command calls to the host's commands, checking the
-// arguments first.
+// arguments first. Checking and copying happen on the caller's thread (the
+// shell's values may only be read there); the prepared command runs on any.
 #pragma once
 
 #include <functional>
@@ -20,10 +21,13 @@ struct Argument {
 
 using ArgumentLookup = std::function<Argument(std::string_view key)>;
 
-// Runs the command `name`. An unknown name, or an argument that is missing or
-// not a string (checked in the command's key order, before it runs), gives an
-// error reply.
-Reply invoke_command(std::string_view name, const ArgumentLookup& args, const DownloadsLookup& downloads);
+// The command `name` with its arguments copied, ready to run on any thread.
+// An unknown name, or an argument that is missing or not a string (checked in
+// the command's key order), gives a command that answers the error. The
+// Downloads folder is looked up here, on the caller's thread: the platform's
+// lookup need not be safe on another.
+std::function<Reply()> prepare_command(std::string_view name, const ArgumentLookup& args,
+                                       const DownloadsLookup& downloads);
 
 std::string command_not_found_text(std::string_view name);
 std::string argument_error_text(std::string_view command, std::string_view key);

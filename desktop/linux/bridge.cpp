@@ -1,11 +1,19 @@
 #include "bridge.h"
 
+#include <memory>
 #include <string>
 
 #include "core/command_table.h"
 #include "core/platform_files.h"
+#include "main_loop_queue.h"
 
 namespace notepad::linux_shell {
+
+struct Bridge {
+  WebKitUserContentManager* manager;  // referenced
+  MainLoopQueue commands;
+};
+
 namespace {
 
 constexpr const char* kHandlerName = "notepadHost";
@@ -61,37 +69,73 @@ Argument read_argument(JSCValue* args, std::string_view key) {
   return arg;
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessageReply* reply, gpointer) {
+// A message's reply, held until its command is answered on the main thread.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void answer(const Reply& answer) const {
+    if (!answer.ok) {
+      webkit_script_message_reply_return_error_message(reply_, answer.value.c_str());
+      return;
+    }
+    JSCValue* result = jsc_value_new_string(context_, answer.value.c_str());
+    webkit_script_message_reply_return_value(reply_, result);
+    g_object_unref(result);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+// Reads the call's values here, on the main thread, into the queued command.
+CommandQueue::Job prepare(JSCValue* call) {
   if (!jsc_value_is_object(call)) {
-    webkit_script_message_reply_return_error_message(reply, command_not_found_text("").c_str());
-    return TRUE;
+    return prepare_command("", [](std::string_view) { return Argument{}; }, platform::downloads_dir);
   }
   JSCValue* name = jsc_value_object_get_property(call, "name");
   JSCValue* args = jsc_value_object_get_property(call, "args");
-  const Reply answer = invoke_command(
+  CommandQueue::Job job = prepare_command(
       to_string(name), [args](std::string_view key) { return read_argument(args, key); }, platform::downloads_dir);
-  if (answer.ok) {
-    JSCValue* result = jsc_value_new_string(jsc_value_get_context(call), answer.value.c_str());
-    webkit_script_message_reply_return_value(reply, result);
-    g_object_unref(result);
-  } else {
-    webkit_script_message_reply_return_error_message(reply, answer.value.c_str());
-  }
   g_object_unref(name);
   g_object_unref(args);
+  return job;
+}
+
+// Every call goes through the queue, a refused one too, so that the answers
+// keep the order of the calls.
+gboolean on_message(WebKitUserContentManager*, JSCValue* call, WebKitScriptMessageReply* reply, gpointer data) {
+  auto pending = std::make_shared<const PendingReply>(reply, jsc_value_get_context(call));
+  static_cast<Bridge*>(data)->commands.enqueue(prepare(call), [pending](Reply answer) { pending->answer(answer); });
   return TRUE;
 }
 
 }  // namespace
 
-void install_bridge(WebKitUserContentManager* manager) {
+Bridge* install_bridge(WebKitUserContentManager* manager) {
+  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), {}};
   WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
   const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), nullptr);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), bridge);
+  return bridge;
+}
+
+void free_bridge(Bridge* bridge) {
+  g_signal_handlers_disconnect_by_data(bridge->manager, bridge);
+  g_object_unref(bridge->manager);
+  delete bridge;
 }
 
 }  // namespace notepad::linux_shell

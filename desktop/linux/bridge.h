@@ -1,11 +1,17 @@
 // The host bridge: window.__notepadHost.invoke(name, args) → Promise, defined
-// before the page's script runs and answered by the command table.
+// before the page's script runs. The commands run off the main thread, one at
+// a time in arrival order; their answers come back on the main loop.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 namespace notepad::linux_shell {
 
-void install_bridge(WebKitUserContentManager* manager);
+struct Bridge;
+
+Bridge* install_bridge(WebKitUserContentManager* manager);
+// Once the main loop has stopped: the commands still queued are carried out
+// (a backup write the page issued completes before the process exits).
+void free_bridge(Bridge* bridge);
 
 }  // namespace notepad::linux_shell

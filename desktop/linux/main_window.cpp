@@ -17,6 +17,7 @@ struct MainWindow {
   GtkApplication* app = nullptr;
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
+  Bridge* bridge = nullptr;
   CloseSequence close;
   guint deadline_timer = 0;
   guint commit_timer = 0;
@@ -137,7 +138,7 @@ void handle_event(GdkEvent* event, gpointer data) {
 
 WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  install_bridge(content);
+  self->bridge = install_bridge(content);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
@@ -185,6 +186,7 @@ void free_main_window(MainWindow* self) {
   for (const guint timer : {self->deadline_timer, self->commit_timer}) {
     if (timer) g_source_remove(timer);
   }
+  free_bridge(self->bridge);
   delete self;
 }
 

@@ -15,13 +15,14 @@ using Args = std::map<std::string, Argument>;
 class CommandTable : public ::testing::Test {
  protected:
   Reply call(std::string_view name, const Args& args) {
-    return invoke_command(
-        name,
-        [&args](std::string_view key) {
-          const auto found = args.find(std::string(key));
-          return found == args.end() ? Argument{} : found->second;
-        },
-        [this] { return std::optional(downloads.path()); });
+    return prepare_command(name, lookup(args), [this] { return std::optional(downloads.path()); })();
+  }
+
+  static ArgumentLookup lookup(const Args& args) {
+    return [&args](std::string_view key) {
+      const auto found = args.find(std::string(key));
+      return found == args.end() ? Argument{} : found->second;
+    };
   }
 
   TempDir downloads;
@@ -37,6 +38,21 @@ TEST_F(CommandTable, RoutesBothCommands) {
   const Reply loaded = call("load_from_downloads", {{"name", text("notepad_categories.json")}});
   ASSERT_TRUE(loaded.ok);
   EXPECT_EQ(loaded.value, "[]");
+}
+
+// The shell's values and its Downloads lookup may only be used on its own
+// thread: a prepared command must need neither once it runs elsewhere.
+TEST_F(CommandTable, APreparedCommandRunsOnWhatItCopiedWhenPrepared) {
+  TempDir moved;
+  std::filesystem::path folder = downloads.path();
+  Args args{{"data", text("issued")}, {"name", text("notepad_data.json")}};
+  auto save = prepare_command("save_to_downloads", lookup(args), [&folder] { return std::optional(folder); });
+  args = {{"data", text("changed")}, {"name", text("other.json")}};
+  folder = moved.path();
+  const Reply saved = save();
+  ASSERT_TRUE(saved.ok) << saved.value;
+  EXPECT_EQ(downloads.read("notepad_data.json"), "issued");
+  EXPECT_EQ(moved.entries(), 0u);
 }
 
 struct ArgumentCase {

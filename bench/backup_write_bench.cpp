@@ -1,0 +1,115 @@
+// How long a large backup save holds up the GLib main loop, which carries the
+// window's input: a 1 ms timer records the longest gap between its ticks from
+// the call until its answer. Each run saves once on the loop's thread (as
+// the bridge did before its command queue) and once through the shell's
+// queue; both copy the data argument on the loop's thread first, as the
+// bridge does when it reads the page's values.
+//
+//   backup_write_bench FOLDER [MEGABYTES=40] [RUNS=3]
+//
+// FOLDER should be on the disk the Downloads folder is on (fsync on tmpfs
+// costs nothing). Built on demand: the target backup_write_bench.
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "core/command_table.h"
+#include "linux/main_loop_queue.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using notepad::Argument;
+using notepad::Reply;
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Run {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  Clock::time_point started, last_tick;
+  double largest_gap_ms = 0;
+  double answered_after_ms = -1;
+
+  void answer(const Reply& reply) {
+    if (!reply.ok) std::fprintf(stderr, "save failed: %s\n", reply.value.c_str());
+    answered_after_ms = ms_between(started, Clock::now());
+  }
+};
+
+using Issue = std::function<void(Run&)>;
+
+gboolean tick(gpointer data) {
+  auto* run = static_cast<Run*>(data);
+  const auto now = Clock::now();
+  run->largest_gap_ms = std::max(run->largest_gap_ms, ms_between(run->last_tick, now));
+  run->last_tick = now;
+  if (run->answered_after_ms < 0) return G_SOURCE_CONTINUE;
+  g_main_loop_quit(run->loop);
+  return G_SOURCE_REMOVE;
+}
+
+// Issues the save from the loop with the timer going; returns once it is answered.
+Run measure(const Issue& issue) {
+  Run run;
+  std::pair<Run*, const Issue*> start{&run, &issue};
+  g_timeout_add(1, tick, &run);
+  g_timeout_add_once(
+      50,
+      [](gpointer data) {
+        auto [run, issue] = *static_cast<std::pair<Run*, const Issue*>*>(data);
+        run->started = run->last_tick = Clock::now();
+        run->largest_gap_ms = 0;
+        (*issue)(*run);
+      },
+      &start);
+  g_main_loop_run(run.loop);
+  g_main_loop_unref(run.loop);
+  return run;
+}
+
+// The bridge's way: the page's values copied into a prepared command.
+std::function<Reply()> prepare_save(const std::string& data, const std::filesystem::path& folder) {
+  return notepad::prepare_command(
+      "save_to_downloads",
+      [&](std::string_view key) {
+        return Argument{Argument::Kind::string, key == "data" ? data : std::string("backup-write-bench.json")};
+      },
+      [&] { return std::optional(folder); });
+}
+
+void print(const char* way, const Run& run) {
+  std::printf("%-22s main loop blocked at most %8.1f ms; answered after %8.1f ms\n", way, run.largest_gap_ms,
+              run.answered_after_ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [MEGABYTES] [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const std::size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 40;
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  const std::string data(megabytes << 20, 'n');
+  notepad::linux_shell::MainLoopQueue queue;
+  std::printf("saving %zu MB into %s\n", megabytes, folder.c_str());
+  for (int i = 0; i < runs; ++i) {
+    print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(data, folder)()); }));
+    print("through the queue:", measure([&](Run& run) {
+            queue.enqueue(prepare_save(data, folder), [&run](Reply reply) { run.answer(reply); });
+          }));
+  }
+  std::filesystem::remove(folder / "backup-write-bench.json");
+  return 0;
+}
