@@ -12,7 +12,7 @@ BUILD_DIR="${NP_BUILD_DIR:-$ROOT/build}"
 BUILD_PACKAGES=(g++ make cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev)
 RUN_PACKAGES=(fonts-noto-cjk fonts-noto-color-emoji bubblewrap xdg-dbus-proxy)
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool chromium ca-certificates
-  python3 g++-mingw-w64-x86-64-posix wine64 webkit2gtk-driver)
+  python3 g++-mingw-w64-x86-64-posix wine64 webkit2gtk-driver desktop-file-utils appstream)
 
 missing_packages() {
   local pkg

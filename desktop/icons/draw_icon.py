@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the application icon (a green sprout on a cream note) and writes
-32x32.png, 128x128.png, 128x128@2x.png, icon.ico and icon.icns beside this
-script. Standard library only; run it again after changing the drawing."""
+NxN.png for every size the desktop icon theme gets (16 to 512), 128x128@2x.png,
+icon.ico and icon.icns beside this script. Standard library only; run it again
+after changing the drawing (the PNGs are committed: the 512 px one alone takes
+a minute to draw)."""
 
 import math
 import os
@@ -115,9 +117,8 @@ def icns(entries):
 def main():
     sizes = (16, 24, 32, 48, 64, 128, 256, 512)
     images = {size: png(size) for size in sizes}
-    files = {
-        "32x32.png": images[32],
-        "128x128.png": images[128],
+    files = {f"{size}x{size}.png": images[size] for size in sizes}
+    files |= {
         "128x128@2x.png": images[256],
         "icon.ico": ico([(s, images[s]) for s in (16, 24, 32, 48, 64, 256)]),
         "icon.icns": icns([(b"icp4", images[16]), (b"icp5", images[32]), (b"ic07", images[128]),
