@@ -1,0 +1,185 @@
+// Import: notes from chosen files — the export payload and looser JSON lists,
+// HTML documents and plain text. Every file becomes new notes at the top of
+// the list; nothing is merged or replaced.
+
+const IMPORT_DEFAULT_NAME = '导入记事';
+// Past this a file is refused unread: it could not be stored in local
+// storage, and reading, cleaning and showing it would hold the page for long.
+const IMPORT_MAX_BYTES = 30 * 1024 * 1024;
+const HTML_DOCUMENT_START = /^(<!doctype\s+html|<html|<head|<body|<!--)/i;
+const HTML_TAG = /<[a-z][\s\S]*>/i;
+const IMPORT_TITLE = /<title>([\s\S]*?)<\/title>/i;
+const SETEXT_UNDERLINE = /^={3,}$/;
+
+const importBtn = document.getElementById('importBtn');
+const filePicker = document.getElementById('filePicker');
+
+// The notes one file makes, in the order made; put in front of `files` in
+// one step, since a list of many thousand notes made one unshift at a time
+// takes quadratic time.
+let importBatch = null;
+let importTakenIds = null;
+
+// genId's five random characters collide within a list of many thousand
+// notes made in the same millisecond.
+function uniqueImportId() {
+  let id = genId();
+  while (importTakenIds.has(id)) id = genId();
+  importTakenIds.add(id);
+  return id;
+}
+
+function pushImported(name, title, contentHtml) {
+  const record = {
+    id: importTakenIds ? uniqueImportId() : genId(),
+    name: name || IMPORT_DEFAULT_NAME,
+    title: title || name || IMPORT_DEFAULT_NAME,
+    content: contentHtml ? cleanExternalHtml(contentHtml) : '',
+    updated: Date.now(),
+  };
+  if (importBatch) importBatch.push(record);
+  else files.unshift(record);
+}
+
+function parseHtmlToBody(html) {
+  return cleanExternalHtml(html) || html;
+}
+
+// Only text stands for a title or a body; an object or list in its place
+// (hostile or broken files) counts as missing.
+function importText(value) {
+  if (typeof value === 'string') return value;
+  return typeof value === 'number' && isFinite(value) ? String(value) : '';
+}
+
+function itemBody(item) {
+  const content = importText(item.content);
+  if (content) {
+    return HTML_TAG.test(content) ? content : escapeHtml(content).replace(/\n/g, '<br>');
+  }
+  return importText(item.html) || importText(item.text);
+}
+
+function importItem(item) {
+  if (typeof item === 'string') {
+    pushImported(item || IMPORT_DEFAULT_NAME, item || IMPORT_DEFAULT_NAME, '');
+    return 1;
+  }
+  if (!item || typeof item !== 'object') return 0;
+  const title = importText(item.title) || importText(item.name) || IMPORT_DEFAULT_NAME;
+  pushImported(title, title, itemBody(item));
+  return 1;
+}
+
+// The list of items a JSON text holds, or null when it holds none.
+function importJsonList(text) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch (e) {
+    return null;
+  }
+  let list = null;
+  if (Array.isArray(value)) list = value;
+  else if (value && typeof value === 'object') list = value.files ? value.files : value.notes;
+  return Array.isArray(list) && list.length ? list : null;
+}
+
+function importHtmlDocument(filename, raw) {
+  const titleMatch = IMPORT_TITLE.exec(raw);
+  const title = (titleMatch && titleMatch[1]) ||
+    String(filename || '').replace(/\.html?$/i, '') || IMPORT_DEFAULT_NAME;
+  pushImported(title, title, parseHtmlToBody(raw));
+  return 1;
+}
+
+function importPlainText(filename, raw) {
+  const name = String(filename || '').replace(/\.[^.]*$/, '') || IMPORT_DEFAULT_NAME;
+  let lines = raw.replace(/\r\n/g, '\n').split('\n');
+  if (lines.length >= 3 && SETEXT_UNDERLINE.test(lines[1].trim()) && !lines[2].trim()) lines = lines.slice(3);
+  pushImported(name, name, escapeHtml(lines.join('\n')).replace(/\n/g, '<br>'));
+  return 1;
+}
+
+function importContentKind(filename, raw) {
+  const trimmed = raw.trim();
+  if (trimmed[0] === '{' || trimmed[0] === '[') {
+    const list = importJsonList(trimmed);
+    if (list) return list.reduce((made, item) => made + importItem(item), 0);
+  }
+  if (HTML_DOCUMENT_START.test(trimmed)) return importHtmlDocument(filename, raw);
+  return importPlainText(filename, raw);
+}
+
+function handleImportContent(filename, raw) {
+  if (!raw) return 0;
+  importBatch = [];
+  importTakenIds = new Set(files.map((f) => f.id));
+  try {
+    const made = importContentKind(filename, raw);
+    files = importBatch.reverse().concat(files);
+    return made;
+  } finally {
+    importBatch = null;
+    importTakenIds = null;
+  }
+}
+
+// Resolves with the file's text, or with null and the reason it was refused.
+function readImportFile(file) {
+  if (file.size > IMPORT_MAX_BYTES) return Promise.resolve({ text: null, refused: '文件过大' });
+  return new Promise((resolve) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(decodeImportBytes(reader.result));
+    reader.onerror = () => resolve({ text: null });
+    reader.readAsArrayBuffer(file);
+  });
+}
+
+// A byte-order mark is dropped; bytes that are not UTF-8 refuse the file
+// rather than import replacement characters.
+function decodeImportBytes(buffer) {
+  try {
+    return { text: new TextDecoder('utf-8', { fatal: true }).decode(buffer) };
+  } catch (e) {
+    return { text: null, refused: '不是 UTF-8 文本' };
+  }
+}
+
+function importReport(total, refused) {
+  const head = total > 0 ? '成功导入 ' + total + ' 条记事' : '未导入任何记事';
+  return refused.length ? head + '\n' + refused.join('\n') : head;
+}
+
+async function importChosenFiles(chosen) {
+  let total = 0;
+  const refused = [];
+  for (const file of chosen) {
+    const read = await readImportFile(file);
+    if (read.refused) refused.push(read.refused + '：' + file.name);
+    if (read.text === null) continue;
+    try {
+      total += handleImportContent(file.name, read.text);
+    } catch (e) {
+      console.warn('导入失败', file.name, e);
+    }
+  }
+  if (total > 0) {
+    // The open note keeps its own edits, whatever opens next.
+    saveCurrentIfEditing();
+    saveFiles();
+    loadFile(files[0].id);
+    renderFileList();
+  }
+  toast(importReport(total, refused));
+}
+
+importBtn.addEventListener('click', () => {
+  filePicker.value = '';
+  filePicker.click();
+});
+
+filePicker.addEventListener('change', () => {
+  const chosen = Array.from(filePicker.files || []);
+  if (chosen.length) importChosenFiles(chosen);
+});
