@@ -74,28 +74,10 @@ function markOnly(selector, tile) {
   if (tile) tile.classList.add('selected');
 }
 
-// Typeface and colour go through the browser's editing commands with CSS
-// styling, which split the styling per block and replace an earlier value
-// of the same property rather than nesting it.
-function applyInlineStyleCommand(command, value) {
-  recordTypingBeforeFormat();
-  withEditableEditor(function () {
-    // Focus first: a command on an unfocused editor acts on nothing.
-    contentEditor.focus();
-    runEditingCommand('styleWithCSS', true);
-    restoreSelection();
-    runEditingCommand(command, value);
-    contentEditor.focus();
-    saveSelection();
-    captureFormatRange();
-  });
-  commitFormatting();
-}
-
 function applyFont(family) {
-  applyInlineStyleCommand('fontName', family);
+  applyInlineStyle('font-family', family);
 }
 
 function applyColor(color) {
-  applyInlineStyleCommand('foreColor', color);
+  applyInlineStyle('color', color);
 }

@@ -14,9 +14,20 @@ function withEditableEditor(act) {
       contentEditor.blur();
       contentEditor.setAttribute('contenteditable', 'false');
       // WebKit drops the selection with the focus: show it again.
-      if (rangeInEditor(savedRange)) selectOnly(savedRange.cloneRange());
+      if (!window.getSelection().rangeCount && rangeInEditor(savedRange)) selectOnly(savedRange.cloneRange());
     }
   }
+}
+
+// A copy of the range a formatting operation acts on: the one recorded
+// when the panel opened, else the last selection in the body, else (as
+// restoreSelection falls back) the end of the note.
+function formatTargetRange() {
+  if (rangeInEditor(formatRange)) return formatRange.cloneRange();
+  if (rangeInEditor(savedRange)) return savedRange.cloneRange();
+  restoreSelection();
+  const sel = window.getSelection();
+  return sel.rangeCount ? sel.getRangeAt(0).cloneRange() : null;
 }
 
 // Typing not yet in the undo history becomes its own step, so that undoing

@@ -39,9 +39,16 @@ function captureFormatRange() {
   if (r) formatRange = r.cloneRange();
 }
 
+function sameRange(a, b) {
+  return a.startContainer === b.startContainer && a.startOffset === b.startOffset &&
+    a.endContainer === b.endContainer && a.endOffset === b.endOffset;
+}
+
 function restoreSelection() {
   const sel = window.getSelection();
   if (rangeInEditor(formatRange)) {
+    // Setting a long selection again costs the engine a layout.
+    if (sel.rangeCount && sameRange(sel.getRangeAt(0), formatRange)) return;
     sel.removeAllRanges();
     sel.addRange(formatRange.cloneRange());
   } else if (rangeInEditor(savedRange)) {
