@@ -33,7 +33,7 @@ function clearDragReady(row) {
   document.body.classList.remove('is-dragging');
 }
 
-function beginDrag(row, point) {
+function beginRowDrag(row, point) {
   const rect = row.getBoundingClientRect();
   dragState.active = true;
   dragState.offsetX = point.x - rect.left;
@@ -59,27 +59,27 @@ function beginDrag(row, point) {
   dragState.clone = clone;
 
   document.body.classList.add('is-dragging');
-  updateDrag(point);
+  updateRowDrag(point);
 }
 
 // Draws at most once per frame, always with the newest position.
-function updateDrag(point) {
+function updateRowDrag(point) {
   if (!dragState.clone) return;
   dragState.point = point;
   if (dragState.frame) return;
-  dragState.frame = requestAnimationFrame(drawDragFrame);
+  dragState.frame = requestAnimationFrame(drawRowDragFrame);
 }
 
 // While the pointer rests in an edge band the list keeps scrolling, a step a
 // frame, until it can go no further.
-function drawDragFrame() {
+function drawRowDragFrame() {
   dragState.frame = 0;
-  if (drawDrag(dragState.point)) updateDrag(dragState.point);
+  if (drawRowDrag(dragState.point)) updateRowDrag(dragState.point);
 }
 
 // Returns whether the list scrolled. Everything is measured before anything
 // is moved, so a frame forces no layout of its own.
-function drawDrag(point) {
+function drawRowDrag(point) {
   const clone = dragState.clone;
   if (!clone) return false;
   const ref = dropReference(point.y);
@@ -157,20 +157,20 @@ function reorderedFiles(ids) {
   return files.map(function (f) { return slots.has(f) ? moved[next++] : f; });
 }
 
-function dropDrag() {
+function dropRowDrag() {
   files = reorderedFiles(droppedOrder());
   saveFiles();
-  cleanupDrag();
+  cleanupRowDrag();
   renderFileList();
 }
 
 // Abandons a drag; the order of the notes is left as it was.
-function cancelDrag() {
-  cleanupDrag();
+function cancelRowDrag() {
+  cleanupRowDrag();
   renderFileList();
 }
 
-function cleanupDrag() {
+function cleanupRowDrag() {
   if (dragState.frame) cancelAnimationFrame(dragState.frame);
   if (dragState.clone) dragState.clone.remove();
   if (dragState.placeholder) dragState.placeholder.remove();
@@ -181,5 +181,5 @@ function cleanupDrag() {
 
 // Scrolling the list under a resting pointer moves the drop gap with it.
 fileList.addEventListener('scroll', function () {
-  if (dragState.active) updateDrag(dragState.point);
+  if (dragState.active) updateRowDrag(dragState.point);
 });

@@ -16,14 +16,14 @@
 const LONG_PRESS_MS = 450;
 const MOVE_TOLERANCE = 12;
 const SCROLL_CANCEL = 24;
-const CLICK_DEDUP_MS = 600;
-const CONTEXT_MENU_GUARD_MS = 700;
-const LONG_PRESS_VIBRATE_MS = 28;
+const ROW_CLICK_DEDUP_MS = 600;
+const ROW_MENU_GUARD_MS = 700;
+const ROW_VIBRATE_MS = 28;
 // Pointer ids of presses followed through touch and mouse events, apart
 // from the numbers Pointer Events give.
-const TOUCH_POINTER = 'touch';
-const MOUSE_POINTER = 'mouse';
-const HAS_POINTER_EVENTS = typeof window.PointerEvent === 'function';
+const ROW_TOUCH_POINTER = 'touch';
+const ROW_MOUSE_POINTER = 'mouse';
+const ROWS_USE_POINTER_EVENTS = typeof window.PointerEvent === 'function';
 
 // When a pointer release on a row or a long press was last handled. It must
 // outlive the rows: the click that follows a release often lands on a row
@@ -33,16 +33,16 @@ let LAST_POINTER_HANDLED_AT = 0;
 let rowPress = null;
 // A touch press acted on its release: its touchend must not let the browser
 // add mouse events and a click (WebKitGTK turns an unhandled tap into a click).
-let touchActed = false;
+let rowTouchActed = false;
 
 function tapRow(id) {
   if (selectionMode) toggleSelect(id);
   else loadFile(id);
 }
 
-function vibrate(ms) {
+function vibrateLongPress() {
   try {
-    if (navigator.vibrate) navigator.vibrate(ms);
+    if (navigator.vibrate) navigator.vibrate(ROW_VIBRATE_MS);
   } catch (e) {
     // Not every device can.
   }
@@ -57,7 +57,7 @@ function pressRow(row, f, p) {
   if (rowPress) {
     if (rowPress.pointerId !== p.id) return;
     // The same pointer pressing again: its release never reached the page.
-    cancelPress();
+    cancelRowPress();
   }
   rowPress = {
     row: row, id: f.id, pointerId: p.id, touch: p.touch,
@@ -74,52 +74,52 @@ function pressRow(row, f, p) {
   // touch-action counts only if set before the gesture starts; otherwise the
   // list takes a selecting finger's drag for a scroll.
   if (selectionMode) row.style.touchAction = 'none';
-  rowPress.timer = setTimeout(longPressFired, LONG_PRESS_MS);
+  rowPress.timer = setTimeout(rowLongPressFired, LONG_PRESS_MS);
 }
 
-function longPressFired() {
+function rowLongPressFired() {
   const press = rowPress;
   press.timer = null;
   press.longPressed = true;
   // Set now: what the press does may rebuild the list before its release.
   LAST_POINTER_HANDLED_AT = Date.now();
-  vibrate(LONG_PRESS_VIBRATE_MS);
+  vibrateLongPress();
   if (!searchKeyword.trim()) makeDragReady(press.row, press.id);
 }
 
-function stopLongPressTimer(press) {
+function stopRowLongPressTimer(press) {
   if (press.timer === null) return;
   clearTimeout(press.timer);
   press.timer = null;
 }
 
-function movePress(p, e) {
+function moveRowPress(p, e) {
   const press = rowPress;
   if (!press || press.pointerId !== p.id) return;
   const dx = Math.abs(p.x - press.startX);
   const dy = Math.abs(p.y - press.startY);
   if (dx > MOVE_TOLERANCE || dy > MOVE_TOLERANCE) press.moved = true;
   // Only a clear slide cancels a long press; fingers always jitter a little.
-  if (dx > SCROLL_CANCEL || dy > SCROLL_CANCEL) stopLongPressTimer(press);
+  if (dx > SCROLL_CANCEL || dy > SCROLL_CANCEL) stopRowLongPressTimer(press);
   if (!dragState.active && press.moved && dragState.pendingId === press.id && !searchKeyword.trim()) {
-    stopLongPressTimer(press);
-    beginDrag(press.row, p);
+    stopRowLongPressTimer(press);
+    beginRowDrag(press.row, p);
   }
-  if (dragState.active) updateDrag(p);
+  if (dragState.active) updateRowDrag(p);
   if (holdingRow() && e.cancelable) e.preventDefault();
 }
 
 // Leaves no empty style attribute behind: a reused row must look as if new.
 // (Chromium keeps the attribute unless it is read before it is removed.)
-function clearTouchAction(row) {
+function clearRowTouchAction(row) {
   row.style.removeProperty('touch-action');
   if (!row.getAttribute('style')) row.removeAttribute('style');
 }
 
 // Stops following the press and takes off its row what it put there.
-function endPress(press) {
-  stopLongPressTimer(press);
-  clearTouchAction(press.row);
+function endRowPress(press) {
+  stopRowLongPressTimer(press);
+  clearRowTouchAction(press.row);
   if (typeof press.pointerId === 'number') {
     try {
       press.row.releasePointerCapture(press.pointerId);
@@ -131,22 +131,22 @@ function endPress(press) {
 }
 
 // Returns whether the release did something.
-function releasePress(p) {
+function releaseRowPress(p) {
   const press = rowPress;
   if (!press || press.pointerId !== p.id) return false;
   const wasTiming = press.timer !== null;
-  endPress(press);
+  endRowPress(press);
   // Also when nothing happens: the click that follows a long press or a drag
   // must not count as a tap.
   LAST_POINTER_HANDLED_AT = Date.now();
-  const acted = releaseAction(press, wasTiming);
-  if (press.touch && acted) touchActed = true;
+  const acted = rowReleaseAction(press, wasTiming);
+  if (press.touch && acted) rowTouchActed = true;
   return acted;
 }
 
-function releaseAction(press, wasTiming) {
+function rowReleaseAction(press, wasTiming) {
   if (dragState.active) {
-    dropDrag();
+    dropRowDrag();
     return true;
   }
   clearDragReady(press.row);
@@ -161,17 +161,17 @@ function releaseAction(press, wasTiming) {
 
 // The browser took the gesture, or the user called it off: nothing happens
 // and the order of the notes stays as it was.
-function cancelPress() {
+function cancelRowPress() {
   const press = rowPress;
   if (!press) return;
-  endPress(press);
-  if (dragState.active) cancelDrag();
+  endRowPress(press);
+  if (dragState.active) cancelRowDrag();
   else clearDragReady(press.row);
 }
 
 // For platforms whose pointer events give no usable tap.
 function clickRow(id) {
-  if (Date.now() - LAST_POINTER_HANDLED_AT < CLICK_DEDUP_MS || rowPress) return;
+  if (Date.now() - LAST_POINTER_HANDLED_AT < ROW_CLICK_DEDUP_MS || rowPress) return;
   tapRow(id);
 }
 
@@ -179,79 +179,79 @@ function contextMenuRow(e, id) {
   e.preventDefault();
   // A long press or release just handled this gesture; acting again would
   // undo what it did.
-  if (Date.now() - LAST_POINTER_HANDLED_AT < CONTEXT_MENU_GUARD_MS || selectionMode) return;
+  if (Date.now() - LAST_POINTER_HANDLED_AT < ROW_MENU_GUARD_MS || selectionMode) return;
   // The menu answers a press still timing: its long press must not follow.
   if (rowPress) {
-    stopLongPressTimer(rowPress);
+    stopRowLongPressTimer(rowPress);
     rowPress.longPressed = true;
   }
   enterSelectionMode(id);
 }
 
-function pointerOf(e) {
+function pointerPressPoint(e) {
   return { id: e.pointerId, touch: e.pointerType !== 'mouse', x: e.clientX, y: e.clientY, button: e.button };
 }
 
-function mouseOf(e) {
-  return { id: MOUSE_POINTER, touch: false, x: e.clientX, y: e.clientY, button: e.button };
+function mousePressPoint(e) {
+  return { id: ROW_MOUSE_POINTER, touch: false, x: e.clientX, y: e.clientY, button: e.button };
 }
 
-function touchOf(t) {
-  return { id: TOUCH_POINTER, touch: true, x: t.clientX, y: t.clientY, button: 0 };
+function touchPressPoint(t) {
+  return { id: ROW_TOUCH_POINTER, touch: true, x: t.clientX, y: t.clientY, button: 0 };
 }
 
-function followsTouchEvents() {
-  return !!rowPress && rowPress.pointerId === TOUCH_POINTER;
+function rowFollowsTouchEvents() {
+  return !!rowPress && rowPress.pointerId === ROW_TOUCH_POINTER;
 }
 
 // Touch events serve where touches give no pointer events (WebKitGTK up to
 // 2.50, browsers without Pointer Events); where they do, the pointer press
 // came first and is followed instead.
-function attachTouchEvents(item, f) {
+function attachRowTouchEvents(item, f) {
   item.addEventListener('touchstart', function (e) {
-    if (!rowPress && e.touches.length === 1) pressRow(item, f, touchOf(e.changedTouches[0]));
+    if (!rowPress && e.touches.length === 1) pressRow(item, f, touchPressPoint(e.changedTouches[0]));
   }, { passive: true });
   // Not passive: a held or dragged row must keep the list from scrolling.
   item.addEventListener('touchmove', function (e) {
-    if (followsTouchEvents() && e.touches.length) movePress(touchOf(e.touches[0]), e);
+    if (rowFollowsTouchEvents() && e.touches.length) moveRowPress(touchPressPoint(e.touches[0]), e);
     else if (holdingRow() && e.cancelable) e.preventDefault();
   }, { passive: false });
   item.addEventListener('touchend', function (e) {
-    if (followsTouchEvents()) releasePress(touchOf(e.changedTouches[0]));
-    if (touchActed && e.cancelable) e.preventDefault();
-    touchActed = false;
+    if (rowFollowsTouchEvents()) releaseRowPress(touchPressPoint(e.changedTouches[0]));
+    if (rowTouchActed && e.cancelable) e.preventDefault();
+    rowTouchActed = false;
   });
   item.addEventListener('touchcancel', function () {
-    if (followsTouchEvents()) cancelPress();
+    if (rowFollowsTouchEvents()) cancelRowPress();
   });
 }
 
 function attachItemEvents(item, f) {
-  if (HAS_POINTER_EVENTS) {
-    item.addEventListener('pointerdown', function (e) { pressRow(item, f, pointerOf(e)); });
+  if (ROWS_USE_POINTER_EVENTS) {
+    item.addEventListener('pointerdown', function (e) { pressRow(item, f, pointerPressPoint(e)); });
   } else {
-    item.addEventListener('mousedown', function (e) { pressRow(item, f, mouseOf(e)); });
+    item.addEventListener('mousedown', function (e) { pressRow(item, f, mousePressPoint(e)); });
   }
-  attachTouchEvents(item, f);
+  attachRowTouchEvents(item, f);
   item.addEventListener('click', function () { clickRow(f.id); });
   item.addEventListener('contextmenu', function (e) { contextMenuRow(e, f.id); });
 }
 
-if (HAS_POINTER_EVENTS) {
-  document.addEventListener('pointermove', function (e) { movePress(pointerOf(e), e); });
-  document.addEventListener('pointerup', function (e) { releasePress(pointerOf(e)); });
+if (ROWS_USE_POINTER_EVENTS) {
+  document.addEventListener('pointermove', function (e) { moveRowPress(pointerPressPoint(e), e); });
+  document.addEventListener('pointerup', function (e) { releaseRowPress(pointerPressPoint(e)); });
   document.addEventListener('pointercancel', function (e) {
-    if (rowPress && rowPress.pointerId === e.pointerId) cancelPress();
+    if (rowPress && rowPress.pointerId === e.pointerId) cancelRowPress();
   });
 } else {
-  document.addEventListener('mousemove', function (e) { movePress(mouseOf(e), e); });
-  document.addEventListener('mouseup', function (e) { releasePress(mouseOf(e)); });
+  document.addEventListener('mousemove', function (e) { moveRowPress(mousePressPoint(e), e); });
+  document.addEventListener('mouseup', function (e) { releaseRowPress(mousePressPoint(e)); });
 }
 // Escape drops a held or dragged row before it can end selection mode.
 window.addEventListener('keydown', function (e) {
   if (e.key !== 'Escape' || !holdingRow()) return;
   e.preventDefault();
   e.stopPropagation();
-  cancelPress();
+  cancelRowPress();
 }, true);
-window.addEventListener('blur', cancelPress);
+window.addEventListener('blur', cancelRowPress);

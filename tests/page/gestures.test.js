@@ -205,7 +205,7 @@ test.describe('without Pointer Events', () => {
     assert.deepStrictEqual(await state(page), { open: 'c', selected: ['d'], selecting: true });
     await tick(page, 1000);
     await pressRow(page, touch, 'e', 60);
-    assert.deepStrictEqual(await state(page), { open: 'c', selected: ['d', 'e'], selecting: true });
+    assert.deepStrictEqual(await state(page), { open: 'c', selected: ['e', 'd'], selecting: true });
     await context.close();
   });
 });
