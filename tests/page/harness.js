@@ -216,6 +216,34 @@ function useApp(t) {
   return env;
 }
 
+// The page opener the shared case tables take (tests/webkit/webdriver.js
+// has the WebKitGTK one): a fresh page over the given local storage.
+function chromiumOpener(app) {
+  return async function open(storage) {
+    const { page, context } = await app.open({ storage });
+    return {
+      engine: 'chromium',
+      page,
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      click: (selector) => page.click(selector),
+      press: (key) => page.keyboard.press(key),
+      type: (text) => page.keyboard.type(text),
+      pointer: async (steps) => {
+        for (const step of steps) {
+          if (step.move) await page.mouse.move(step.move[0], step.move[1]);
+          else if ('down' in step) await page.mouse.down({ button: step.down === 2 ? 'right' : 'left' });
+          else if ('up' in step) await page.mouse.up({ button: step.up === 2 ? 'right' : 'left' });
+          else await page.waitForTimeout(step.pause);
+        }
+      },
+      // Playwright waits for an element to stand still before clicking it.
+      settle: async () => {},
+      wait: (ms) => page.waitForTimeout(ms),
+      close: () => context.close(),
+    };
+  };
+}
+
 module.exports = {
-  startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, openApp, useApp, PAGE_PATH,
+  chromiumOpener, startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, openApp, useApp, PAGE_PATH,
 };

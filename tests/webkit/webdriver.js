@@ -6,11 +6,18 @@
 const http = require('node:http');
 const net = require('node:net');
 const { spawn } = require('node:child_process');
+const { startServer } = require('../page/harness');
 
 const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 const CLICK_PATIENCE_MS = 3000;
+const WEBDRIVER_KEYS = {
+  Enter: ['\uE007', false], 'Shift+Enter': ['\uE007', true], Escape: ['\uE00C', false],
+  ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false],
+};
+// Panels open over 0.25 s; WebDriver clicks wherever an element is now.
+const PANEL_ANIMATION_MS = 300;
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -139,6 +146,20 @@ async function startWebKit() {
       await call('POST', '/actions', { actions: [{ type: 'key', id: 'kb', actions }] });
       await call('DELETE', '/actions');
     },
+    // A mouse gesture: steps of { move: [x, y] }, { down: button }, { up: button }
+    // and { pause: ms }, viewport coordinates, buttons 0 (primary) or 2.
+    pointer: async (steps) => {
+      const actions = steps.map((step) => {
+        if (step.move) return { type: 'pointerMove', x: Math.round(step.move[0]), y: Math.round(step.move[1]), duration: 0 };
+        if ('down' in step) return { type: 'pointerDown', button: step.down };
+        if ('up' in step) return { type: 'pointerUp', button: step.up };
+        return { type: 'pause', duration: step.pause };
+      });
+      await call('POST', '/actions', {
+        actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
+      });
+      await call('DELETE', '/actions');
+    },
     close: async () => {
       try {
         await request(port, 'DELETE', base);
@@ -149,4 +170,38 @@ async function startWebKit() {
   };
 }
 
-module.exports = { startWebKit };
+// A test file's browser session and the page opener the shared case tables
+// take: each case starts from a fresh page over fresh local storage.
+function useWebKit(test) {
+  const env = {};
+  test.before(async () => {
+    Object.assign(env, await startServer());
+    env.browser = await startWebKit();
+  });
+  test.after(async () => {
+    if (env.browser) await env.browser.close();
+    if (env.server) env.server.close();
+  });
+  return async function open(storage) {
+    const b = env.browser;
+    await b.goto(env.origin + '/blank');
+    await b.evaluate((entries) => {
+      localStorage.clear();
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, storage);
+    await b.goto(env.origin + '/index.html');
+    return {
+      engine: 'webkitgtk',
+      evaluate: (fn, arg) => b.evaluate(fn, arg),
+      click: (selector) => b.click(selector),
+      press: (key) => b.press(...WEBDRIVER_KEYS[key]),
+      type: (text) => b.type(text),
+      pointer: (steps) => b.pointer(steps),
+      settle: () => new Promise((r) => setTimeout(r, PANEL_ANIMATION_MS)),
+      wait: (ms) => new Promise((r) => setTimeout(r, ms)),
+      close: async () => {},
+    };
+  };
+}
+
+module.exports = { startWebKit, useWebKit };

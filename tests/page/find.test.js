@@ -1,0 +1,8 @@
+'use strict';
+// The find and replace cases in Chromium; tests/webkit/find.test.js runs
+// the same table in WebKitGTK.
+const test = require('node:test');
+const { useApp, chromiumOpener } = require('./harness');
+const { defineFindTests } = require('./find-cases');
+
+defineFindTests(test, chromiumOpener(useApp(test)));

@@ -1,0 +1,7 @@
+'use strict';
+// The find and replace cases of tests/page/find-cases.js in WebKitGTK.
+const test = require('node:test');
+const { defineFindTests } = require('../page/find-cases');
+const { useWebKit } = require('./webdriver');
+
+defineFindTests(test, useWebKit(test));
