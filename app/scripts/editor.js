@@ -51,22 +51,23 @@ function cleanContentHTML() {
   return clone.innerHTML;
 }
 
-// The one body write; a body too large to store is reported and kept in the
-// editor so that the next write can try again. The list is redrawn when the
-// body decides what it shows: the name of an untitled note, or a body search.
-function writeBody(id) {
+// The one body write; a body too large to store is reported (`tooLarge`
+// names the remedy where the caller knows one) and kept in the editor so
+// that the next write can try again. The list is redrawn when the body
+// decides what it shows: the name of an untitled note, or a body search.
+function writeBody(id, tooLarge) {
   const f = findFile(id);
   const nameBefore = displayName(f);
   try {
     updateFile(id, { content: cleanContentHTML() });
   } catch (e) {
-    toast('内容过大，可能无法保存');
+    toast(tooLarge || '内容过大，可能无法保存');
   }
   if (displayName(f) !== nameBefore || (searchKeyword.trim() && settings.mode === 'simple')) renderFileList();
 }
 
-function writeCurrentBody() {
-  if (getCurrentFile()) writeBody(currentFileId);
+function writeCurrentBody(tooLarge) {
+  if (getCurrentFile()) writeBody(currentFileId, tooLarge);
 }
 
 function scheduleSaveContent() {

@@ -1,5 +1,6 @@
 // Undo and redo for the body of the open note: whole-body snapshots taken
-// once per pause in typing.
+// once per pause in typing, without find marks and with each picture's data
+// kept once (history-pictures.js).
 
 let historyStack = [];
 let historyIndex = -1;
@@ -19,19 +20,21 @@ function updateUndoRedoButtons() {
 function clearHistory() {
   historyStack = [];
   historyIndex = -1;
+  clearHistoryPictures();
   updateUndoRedoButtons();
 }
 
 function pushHistoryNow() {
   if (currentFileId === null) return;
-  const snapshot = contentEditor.innerHTML;
-  if (historyIndex >= 0 && historyStack[historyIndex] === snapshot) {
+  const snapshot = packSnapshot(cleanContentHTML());
+  if (historyIndex >= 0 && sameSnapshot(historyStack[historyIndex], snapshot)) {
+    releaseSnapshot(snapshot);
     updateUndoRedoButtons();
     return;
   }
-  if (historyIndex < historyStack.length - 1) historyStack.length = historyIndex + 1;
+  historyStack.splice(historyIndex + 1).forEach(releaseSnapshot);
   historyStack.push(snapshot);
-  if (historyStack.length > HISTORY_LIMIT) historyStack.shift();
+  if (historyStack.length > HISTORY_LIMIT) releaseSnapshot(historyStack.shift());
   historyIndex = historyStack.length - 1;
   updateUndoRedoButtons();
 }
@@ -57,9 +60,12 @@ function placeCaretEnd() {
 }
 
 // Shows the snapshot at historyIndex and stores it; the focus is taken off
-// the editor so that no on-screen keyboard comes up.
+// the editor so that no on-screen keyboard comes up. Find marks and the
+// picture frame belonged to the body it replaces.
 function showHistorySnapshot() {
-  contentEditor.innerHTML = historyStack[historyIndex];
+  contentEditor.innerHTML = unpackSnapshot(historyStack[historyIndex]);
+  clearSearchMarks();
+  deselectMedia();
   placeCaretEnd();
   contentEditor.blur();
   writeCurrentBody();
