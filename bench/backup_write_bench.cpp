@@ -3,7 +3,7 @@
 // the call until its answer. Each run saves once on the loop's thread (as
 // the bridge did before its command queue) and once through the shell's
 // queue; both copy the data argument on the loop's thread first, as the
-// bridge does when it reads the page's values.
+// bridge's reading of the page's string does.
 //
 //   backup_write_bench FOLDER [MEGABYTES=40] [RUNS=3]
 //
@@ -38,6 +38,7 @@ struct Run {
   Clock::time_point started, last_tick;
   double largest_gap_ms = 0;
   double answered_after_ms = -1;
+  double reading_ms = 0;  // of the stall: reading the argument
 
   void answer(const Reply& reply) {
     if (!reply.ok) std::fprintf(stderr, "save failed: %s\n", reply.value.c_str());
@@ -76,19 +77,22 @@ Run measure(const Issue& issue) {
   return run;
 }
 
-// The bridge's way: the page's values copied into a prepared command.
-std::function<Reply()> prepare_save(const std::string& data, const std::filesystem::path& folder) {
-  return notepad::prepare_command(
+// As the bridge does: the page's string read into a buffer of its own.
+std::function<Reply()> prepare_save(Run& run, const std::string& data, const std::filesystem::path& folder) {
+  const auto started = Clock::now();
+  auto job = notepad::prepare_command(
       "save_to_downloads",
       [&](std::string_view key) {
-        return Argument{Argument::Kind::string, key == "data" ? data : std::string("backup-write-bench.json")};
+        return Argument::string(key == "data" ? data : std::string("backup-write-bench.json"));
       },
       [&] { return std::optional(folder); });
+  run.reading_ms = ms_between(started, Clock::now());
+  return job;
 }
 
 void print(const char* way, const Run& run) {
-  std::printf("%-22s main loop blocked at most %8.1f ms; answered after %8.1f ms\n", way, run.largest_gap_ms,
-              run.answered_after_ms);
+  std::printf("%-22s main loop blocked at most %7.1f ms (reading the argument %7.1f ms); answered after %7.1f ms\n",
+              way, run.largest_gap_ms, run.reading_ms, run.answered_after_ms);
 }
 
 }  // namespace
@@ -105,9 +109,9 @@ int main(int argc, char** argv) {
   notepad::linux_shell::MainLoopQueue queue;
   std::printf("saving %zu MB into %s\n", megabytes, folder.c_str());
   for (int i = 0; i < runs; ++i) {
-    print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(data, folder)()); }));
+    print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(run, data, folder)()); }));
     print("through the queue:", measure([&](Run& run) {
-            queue.enqueue(prepare_save(data, folder), [&run](Reply reply) { run.answer(reply); });
+            queue.enqueue(prepare_save(run, data, folder), [&run](Reply reply) { run.answer(reply); });
           }));
   }
   std::filesystem::remove(folder / "backup-write-bench.json");

@@ -6,7 +6,8 @@
 namespace notepad {
 namespace {
 
-using Handler = Reply (*)(const std::vector<std::string>& values, const DownloadsLookup& downloads);
+using Values = std::vector<Argument>;
+using Handler = Reply (*)(const Values& values, const DownloadsLookup& downloads);
 
 struct Command {
   std::string_view name;
@@ -17,9 +18,9 @@ struct Command {
 const std::array<Command, 2>& commands() {
   static const std::array<Command, 2> table{{
       {"save_to_downloads", {"data", "name"},
-       [](const std::vector<std::string>& v, const DownloadsLookup& d) { return save_to_downloads(v[0], v[1], d); }},
+       [](const Values& v, const DownloadsLookup& d) { return save_to_downloads(v[0].text, v[1].text, d); }},
       {"load_from_downloads", {"name"},
-       [](const std::vector<std::string>& v, const DownloadsLookup& d) { return load_from_downloads(v[0], d); }},
+       [](const Values& v, const DownloadsLookup& d) { return load_from_downloads(v[0].text, d); }},
   }};
   return table;
 }
@@ -29,6 +30,11 @@ std::function<Reply()> answer_with(Reply reply) {
 }
 
 }  // namespace
+
+Argument Argument::string(std::string text) {
+  auto owner = std::make_shared<const std::string>(std::move(text));
+  return {Kind::string, *owner, owner};
+}
 
 std::string command_not_found_text(std::string_view name) {
   return "command " + std::string(name) + " not found";
@@ -43,11 +49,11 @@ std::function<Reply()> prepare_command(std::string_view name, const ArgumentLook
                                        const DownloadsLookup& downloads) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
-    std::vector<std::string> values;
+    Values values;
     for (std::string_view key : command.keys) {
       Argument arg = args(key);
       if (arg.kind != Argument::Kind::string) return answer_with(Reply::failure(argument_error_text(name, key)));
-      values.push_back(std::move(arg.text));
+      values.push_back(std::move(arg));
     }
     return [run = command.run, values = std::move(values), dir = downloads()] {
       return run(values, [&dir] { return dir; });

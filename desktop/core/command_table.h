@@ -1,9 +1,10 @@
 // Routes the page's command calls to the host's commands, checking the
-// arguments first. Checking and copying happen on the caller's thread (the
+// arguments first. Checking and reading happen on the caller's thread (the
 // shell's values may only be read there); the prepared command runs on any.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,22 @@
 
 namespace notepad {
 
-// One named argument of a call as the shell found it.
+// One named argument of a call as the shell found it. A string's bytes may
+// stay in the buffer the shell read them into, kept alive by `owner`: a
+// backup's data runs to tens of megabytes, and each copy on the shell's
+// thread holds up the window.
 struct Argument {
   enum class Kind { missing, not_string, string };
   Kind kind = Kind::missing;
-  std::string text;
+  std::string_view text;
+  std::shared_ptr<const void> owner;
+
+  static Argument string(std::string text);
 };
 
 using ArgumentLookup = std::function<Argument(std::string_view key)>;
 
-// The command `name` with its arguments copied, ready to run on any thread.
+// The command `name` with its arguments, ready to run on any thread.
 // An unknown name, or an argument that is missing or not a string (checked in
 // the command's key order), gives a command that answers the error. The
 // Downloads folder is looked up here, on the caller's thread: the platform's

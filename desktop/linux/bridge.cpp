@@ -54,6 +54,16 @@ std::string to_string(JSCValue* value) {
   return out;
 }
 
+// The UTF-8 bytes in the buffer JavaScriptCore converts them into, taken over
+// rather than copied again, NUL characters included.
+Argument read_string(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return {Argument::Kind::string, std::string_view(data ? data : "", size),
+          std::shared_ptr<const void>(bytes, g_bytes_unref)};
+}
+
 Argument read_argument(JSCValue* args, std::string_view key) {
   if (!jsc_value_is_object(args)) return {};
   const std::string name(key);
@@ -61,7 +71,7 @@ Argument read_argument(JSCValue* args, std::string_view key) {
   JSCValue* value = jsc_value_object_get_property(args, name.c_str());
   Argument arg;
   if (jsc_value_is_string(value)) {
-    arg = {Argument::Kind::string, to_string(value)};
+    arg = read_string(value);
   } else {
     arg.kind = jsc_value_is_undefined(value) ? Argument::Kind::missing : Argument::Kind::not_string;
   }

@@ -28,8 +28,12 @@ class CommandTable : public ::testing::Test {
   TempDir downloads;
 };
 
-Argument text(std::string value) { return {Kind::string, std::move(value)}; }
-const Argument kNumber{Kind::not_string, {}};
+Argument text(std::string value) { return Argument::string(std::move(value)); }
+const Argument kNumber = [] {
+  Argument number;
+  number.kind = Kind::not_string;
+  return number;
+}();
 
 TEST_F(CommandTable, RoutesBothCommands) {
   const Reply saved = call("save_to_downloads", {{"data", text("[]")}, {"name", text("notepad_categories.json")}});
@@ -41,8 +45,9 @@ TEST_F(CommandTable, RoutesBothCommands) {
 }
 
 // The shell's values and its Downloads lookup may only be used on its own
-// thread: a prepared command must need neither once it runs elsewhere.
-TEST_F(CommandTable, APreparedCommandRunsOnWhatItCopiedWhenPrepared) {
+// thread: a prepared command must need neither once it runs elsewhere, and
+// keeps the argument buffers it took alive.
+TEST_F(CommandTable, APreparedCommandRunsOnWhatItTookWhenPrepared) {
   TempDir moved;
   std::filesystem::path folder = downloads.path();
   Args args{{"data", text("issued")}, {"name", text("notepad_data.json")}};

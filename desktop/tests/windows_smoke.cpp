@@ -1,9 +1,11 @@
-// The commands on Windows: a round trip through the real Downloads folder,
-// the removal of a leftover temporary, and the name checks. Built by the
+// The commands on Windows, run on the command queue's worker thread: a round
+// trip through the real Downloads folder, the removal of a leftover
+// temporary, and the name checks. Built by the
 // cross-compile test; run it on Windows.
 #include <cstdio>
 #include <fstream>
 
+#include "core/command_queue.h"
 #include "core/command_table.h"
 #include "core/platform_files.h"
 
@@ -18,13 +20,23 @@ void expect(bool condition, const char* what) {
   }
 }
 
-notepad::Argument text(const char* value) { return {notepad::Argument::Kind::string, value}; }
+notepad::Argument text(const char* value) { return notepad::Argument::string(value); }
 
+// On the command queue's worker thread, as the shell runs them; the queue
+// answers on this thread as it shuts down.
 notepad::Reply call(const char* name, const char* data, const char* file) {
-  return notepad::invoke_command(
-      name,
-      [&](std::string_view key) { return key == "data" ? text(data) : key == "name" ? text(file) : notepad::Argument{}; },
-      notepad::platform::downloads_dir);
+  notepad::Reply reply{false, "not answered"};
+  {
+    notepad::CommandQueue queue([] {});
+    queue.enqueue(notepad::prepare_command(
+                      name,
+                      [&](std::string_view key) {
+                        return key == "data" ? text(data) : key == "name" ? text(file) : notepad::Argument{};
+                      },
+                      notepad::platform::downloads_dir),
+                  [&reply](notepad::Reply answer) { reply = std::move(answer); });
+  }
+  return reply;
 }
 
 }  // namespace

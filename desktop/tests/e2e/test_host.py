@@ -103,12 +103,14 @@ class Bridge(HostTestCase):
         self.assertTrue(results["kept"], "window.__notepadHost must not be writable")
         self.assertEqual(results["save"], {"ok": self.home.download_path("probe.txt")})
         self.assertEqual(results["load"], {"ok": "探针 ✓"})
+        self.assertEqual(self.home.read_download("probe.txt"), "探针 ✓")
         expected_errors = {
             "missingFile": "No such file or directory (os error 2)",
             "unknown": "command no_such_command not found",
             "noArgs": "invalid args `data` for command `save_to_downloads`: missing or not a string",
             "numberName": "invalid args `name` for command `save_to_downloads`: missing or not a string",
             "badName": "文件名无效",
+            "nulName": "文件名无效",
         }
         for key, text in expected_errors.items():
             self.assertEqual(results[key], {"err": text, "type": "string"}, key)
