@@ -77,6 +77,16 @@ function measureInPage(reps) {
   }
   JSON.stringify = stringify;
   Storage.prototype.setItem = setItem;
+  // The engine's own floor: laying the whole note out again after a
+  // change of style that reaches all of its text.
+  results.floor = [];
+  for (let i = 0; i < reps; i++) {
+    ed.style.fontSize = i % 2 ? '' : '17px';
+    const t0 = performance.now();
+    void document.body.offsetHeight;
+    results.floor.push(performance.now() - t0);
+  }
+  ed.style.fontSize = '';
   return results;
 }
 
@@ -88,7 +98,9 @@ function median(values) {
 function report(engine, results) {
   console.log(`${engine}, ${(BIG_BODY_BYTES / 1024).toFixed(0)} KB note, whole text selected (${REPS} runs each, median;` +
     ' goal: formatting < 16 ms plus the write):');
-  for (const [name, r] of Object.entries(results)) {
+  const { floor, ...actions } = results;
+  console.log(`  (the engine's layout of the whole note after a restyle, included in size and colour: ${median(floor).toFixed(1)} ms)`);
+  for (const [name, r] of Object.entries(actions)) {
     const total = median(r.total);
     const save = median(r.save);
     console.log(`  ${name.padEnd(17)} formatting ${(total - save).toFixed(1).padStart(6)} ms` +

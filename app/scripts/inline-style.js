@@ -141,15 +141,16 @@ function wrapRun(run, span) {
   }
 }
 
-// Styles one run and returns its span.
-function styleRun(run, prop, value) {
+// Styles one run and returns its span: `template`, an empty span styled
+// with the property, is copied (cheaper than styling thousands anew).
+function styleRun(run, prop, value, template) {
   const reused = styledSpanFilledBy(run);
   if (reused) {
     clearStyleProperty(reused, prop);
     reused.style.setProperty(prop, value);
     return reused;
   }
-  const span = styledSpan(prop, value);
+  const span = template.cloneNode(false);
   wrapRun(run, span);
   clearStyleProperty(span, prop);
   return span;
@@ -197,8 +198,9 @@ function caretAtEndOf(span) {
 function styleRange(range, prop, value) {
   const runs = range.collapsed ? [] : inlineRunsOf(range);
   if (!runs.length) return styleWithoutText(range, prop, value);
+  const template = styledSpan(prop, value);
   const spans = [];
-  for (let i = runs.length - 1; i >= 0; i--) spans.push(styleRun(runs[i], prop, value));
+  for (let i = runs.length - 1; i >= 0; i--) spans.push(styleRun(runs[i], prop, value, template));
   const after = document.createRange();
   after.setStart(spans[spans.length - 1], 0);
   after.setEnd(spans[0], spans[0].childNodes.length);
