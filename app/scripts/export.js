@@ -35,8 +35,15 @@ function exportFileName(ids, payload) {
   return '记事本备份_' + day + '_' + ids.length + '条.json';
 }
 
+// What a host's own export entry means when it names no notes: the selected
+// notes in multi-selection, else every note outside the trash.
+function chosenExportIds() {
+  if (selectionMode) return selectedIds.slice();
+  return files.filter((f) => !f.trashed).map((f) => f.id);
+}
+
 function exportFiles(ids) {
-  const list = Array.isArray(ids) ? ids : [];
+  const list = ids === undefined ? chosenExportIds() : Array.isArray(ids) ? ids : [];
   // An empty file named "0条" helps nobody: say what is missing instead.
   if (!list.length) {
     toast('请先选择记事');

@@ -168,8 +168,8 @@ async function importChosenFiles(chosen) {
     // The open note keeps its own edits, whatever opens next.
     saveCurrentIfEditing();
     saveFiles();
+    // Opening the note lists the notes again.
     loadFile(files[0].id);
-    renderFileList();
   }
   toast(importReport(total, refused));
 }

@@ -6,6 +6,7 @@
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
+#include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
 #include "script_dialogs.h"
@@ -174,6 +175,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   self->window = create_window(self);
   self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
+  install_export_action(app, GTK_WINDOW(self->window), self->view);
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);
