@@ -123,6 +123,15 @@ function closeMediaMenu() {
   menuTarget = null;
 }
 
+// The anchor is its own text node only until the note is stored and
+// opened again, when it merges with the text after it.
+function removeCaretAnchorAfter(m) {
+  const next = m.nextSibling;
+  if (!next || next.nodeType !== Node.TEXT_NODE || next.data.charAt(0) !== CARET_ANCHOR) return;
+  if (next.data.length === 1) next.remove();
+  else next.deleteData(0, 1);
+}
+
 function deleteMenuTarget(e) {
   e.preventDefault();
   e.stopPropagation();
@@ -134,8 +143,7 @@ function deleteMenuTarget(e) {
   const m = menuTarget;
   if (!m) return;
   recordTypingBeforeFormat();
-  const next = m.nextSibling;
-  if (next && next.nodeType === Node.TEXT_NODE && next.data === CARET_ANCHOR) next.remove();
+  removeCaretAnchorAfter(m);
   m.remove();
   closeMediaMenu();
   updateWordCount();

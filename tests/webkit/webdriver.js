@@ -14,7 +14,7 @@ const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 const CLICK_PATIENCE_MS = 3000;
 const WEBDRIVER_KEYS = {
   Enter: ['\uE007', false], 'Shift+Enter': ['\uE007', true], Escape: ['\uE00C', false],
-  ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false],
+  ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false], ArrowRight: ['\uE014', false],
 };
 // Panels open over 0.25 s; WebDriver clicks wherever an element is now.
 const PANEL_ANIMATION_MS = 300;
