@@ -7,7 +7,7 @@ const TEXT_TYPES = {
   h2: { fontSize: '20px', fontWeight: 'bold' },
 };
 const ALIGN_COMMANDS = { left: 'justifyLeft', center: 'justifyCenter', right: 'justifyRight' };
-const LIST_COMMANDS = { insertUnorderedList: 'UL', insertOrderedList: 'OL' };
+const LIST_COMMANDS = ['insertUnorderedList', 'insertOrderedList'];
 
 let currentFormatType = 'p';
 let currentAlignType = 'left';
@@ -58,7 +58,7 @@ function applyFormat(cmd) {
         unwrapAllLists();
         runEditingCommand('justifyLeft');
         runEditingCommand('removeFormat');
-      } else if (!runEditingCommand(cmd) && LIST_COMMANDS[cmd]) {
+      } else if (!runEditingCommand(cmd) && LIST_COMMANDS.indexOf(cmd) >= 0) {
         buildListByHand(cmd === 'insertOrderedList');
       }
     });
