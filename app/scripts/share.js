@@ -15,11 +15,12 @@ function closeShare() {
 }
 
 // innerText gives the line breaks the note shows (rows, blocks, breaks),
-// which needs the body laid out: it is, briefly, off screen.
+// which needs the body laid out: it is, briefly, off screen. Not hidden:
+// innerText leaves out text that is not visible.
 function plainTextFromContent(html) {
   if (!html) return '';
   const box = document.createElement('div');
-  box.style.cssText = 'position:fixed;left:-10000px;top:0;width:600px;visibility:hidden;white-space:normal';
+  box.style.cssText = 'position:fixed;left:-10000px;top:0;width:600px;opacity:0;pointer-events:none';
   box.innerHTML = html;
   document.body.appendChild(box);
   const text = box.innerText || box.textContent || '';
