@@ -298,20 +298,6 @@ function manipulationCases() {
       },
     },
     {
-      name: 'a right click opens the menu at the pointer; delete takes the picture and its zero-width space',
-      // As stored and opened again: the anchor has merged with the text after it.
-      content: 'a' + PICTURE('width: 200px; height: 100px;') + ZWSP + 'b',
-      steps: async (d) => {
-        const [x, y] = await d.evaluate(centreOf, '#contentEditor .media-block');
-        await d.pointer([{ move: [x, y] }, { down: 2 }, { up: 2 }]);
-        assert.deepStrictEqual(await d.evaluate(frameState), { frame: false, menu: true, menuAt: [x, y] });
-        await d.click('#mediaDeleteBtn');
-        assert.strictEqual(await editorHtml(d), 'ab');
-        assert.strictEqual(await storedContent(d), 'ab');
-        assert.strictEqual((await d.evaluate(frameState)).menu, false);
-      },
-    },
-    {
       name: 'a long press opens the menu on a picture and on a table, which gets no frame',
       content: PICTURE('width: 200px; height: 100px;') + ZWSP + TABLE + ZWSP,
       steps: async (d) => {
@@ -356,6 +342,22 @@ function manipulationCases() {
         assert.strictEqual(prevented, false);
         assert.deepStrictEqual([(await d.evaluate(frameState)).frame, (await d.evaluate(frameState)).menu], [false, false]);
         assert.strictEqual((await d.evaluate(storedStyle))[2], 0);
+      },
+    },
+    {
+      // Last: WebKitWebDriver reports the right button's release as the
+      // left one's, and its session then treats later presses as moves.
+      name: 'a right click opens the menu at the pointer; delete takes the picture and its zero-width space',
+      // As stored and opened again: the anchor has merged with the text after it.
+      content: 'a' + PICTURE('width: 200px; height: 100px;') + ZWSP + 'b',
+      steps: async (d) => {
+        const [x, y] = await d.evaluate(centreOf, '#contentEditor .media-block');
+        await d.pointer([{ move: [x, y] }, { down: 2 }, { up: 2 }]);
+        assert.deepStrictEqual(await d.evaluate(frameState), { frame: false, menu: true, menuAt: [x, y] });
+        await d.click('#mediaDeleteBtn');
+        assert.strictEqual(await editorHtml(d), 'ab');
+        assert.strictEqual(await storedContent(d), 'ab');
+        assert.strictEqual((await d.evaluate(frameState)).menu, false);
       },
     },
   ];
