@@ -29,7 +29,8 @@ const ROWS_USE_POINTER_EVENTS = typeof window.PointerEvent === 'function';
 // outlive the rows: the click that follows a release often lands on a row
 // built since.
 let LAST_POINTER_HANDLED_AT = 0;
-// The followed press: { row, id, pointerId, touch, startX, startY, moved, longPressed, timer }.
+// The followed press: { row, id, pointerId, kind, startX, startY, moved, longPressed, timer };
+// `kind` is the pointer type: 'mouse', 'pen' or 'touch'.
 let rowPress = null;
 // A touch press acted on its release: its touchend must not let the browser
 // add mouse events and a click (WebKitGTK turns an unhandled tap into a click).
@@ -60,7 +61,7 @@ function pressRow(row, f, p) {
     cancelRowPress();
   }
   rowPress = {
-    row: row, id: f.id, pointerId: p.id, touch: p.touch,
+    row: row, id: f.id, pointerId: p.id, kind: p.kind,
     startX: p.x, startY: p.y, moved: false, longPressed: false, timer: null,
   };
   // Without capture a pointer leaving the row would feed its moves elsewhere.
@@ -140,7 +141,7 @@ function releaseRowPress(p) {
   // must not count as a tap.
   LAST_POINTER_HANDLED_AT = Date.now();
   const acted = rowReleaseAction(press, wasTiming);
-  if (press.touch && acted) rowTouchActed = true;
+  if (press.kind === 'touch' && acted) rowTouchActed = true;
   return acted;
 }
 
@@ -151,7 +152,7 @@ function rowReleaseAction(press, wasTiming) {
   }
   clearDragReady(press.row);
   if (press.longPressed) {
-    if (press.touch && !selectionMode) enterSelectionMode(press.id);
+    if (press.kind !== 'mouse' && !selectionMode) enterSelectionMode(press.id);
     return true;
   }
   if (press.moved || !wasTiming) return false;
@@ -189,15 +190,16 @@ function contextMenuRow(e, id) {
 }
 
 function pointerPressPoint(e) {
-  return { id: e.pointerId, touch: e.pointerType !== 'mouse', x: e.clientX, y: e.clientY, button: e.button };
+  const kind = e.pointerType === 'mouse' || e.pointerType === 'pen' ? e.pointerType : 'touch';
+  return { id: e.pointerId, kind: kind, x: e.clientX, y: e.clientY, button: e.button };
 }
 
 function mousePressPoint(e) {
-  return { id: ROW_MOUSE_POINTER, touch: false, x: e.clientX, y: e.clientY, button: e.button };
+  return { id: ROW_MOUSE_POINTER, kind: 'mouse', x: e.clientX, y: e.clientY, button: e.button };
 }
 
 function touchPressPoint(t) {
-  return { id: ROW_TOUCH_POINTER, touch: true, x: t.clientX, y: t.clientY, button: 0 };
+  return { id: ROW_TOUCH_POINTER, kind: 'touch', x: t.clientX, y: t.clientY, button: 0 };
 }
 
 function rowFollowsTouchEvents() {
