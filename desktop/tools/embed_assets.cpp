@@ -29,7 +29,7 @@ std::string mime_type_of(const std::string& key) {
       {".html", "text/html; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"}, {".json", "application/json"},
       {".png", "image/png"}, {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},
-      {".wav", "audio/wav"}};
+      {".wav", "audio/wav"}, {".txt", "text/plain; charset=utf-8"}};
   for (const auto& [extension, type] : types) {
     if (key.ends_with(extension)) return type;
   }

@@ -15,11 +15,18 @@ const CHROMIUM_ARGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
+// The page is served with the policy the build wrote beside it, as the
+// desktop host serves it, so every test runs under it.
+function pagePolicy() {
+  const file = PAGE_PATH + '.csp.txt';
+  return fs.existsSync(file) ? { 'content-security-policy': fs.readFileSync(file, 'utf8') } : {};
+}
+
 function startServer() {
   const server = http.createServer((req, res) => {
     const url = req.url.split('?')[0];
     if (url === '/index.html' || url === '/') {
-      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', ...pagePolicy() });
       res.end(fs.readFileSync(PAGE_PATH));
     } else if (url === '/blank') {
       res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
