@@ -13,12 +13,20 @@ const nextBtn = document.getElementById('nextBtn');
 const searchCloseBtn = document.getElementById('searchCloseBtn');
 const replaceAllBtn = document.getElementById('replaceAllBtn');
 
+// Merges adjacent text nodes and drops empty ones, only where something
+// changed: normalising the whole note costs a walk over all of it.
+function normalizeEach(parents) {
+  parents.forEach(function (p) { p.normalize(); });
+}
+
 // Replaces each search mark under root by its text and merges the pieces.
 function unwrapSearchMarks(root) {
+  const parents = new Set();
   root.querySelectorAll('mark.search-hit').forEach(function (m) {
+    parents.add(m.parentNode);
     m.parentNode.replaceChild(document.createTextNode(m.textContent), m);
   });
-  root.normalize();
+  normalizeEach(parents);
 }
 
 function clearSearchMarks() {
@@ -159,13 +167,15 @@ function replaceAll() {
   const termLower = term.toLowerCase();
   const replacement = replaceInput.value;
   let total = 0;
+  const parents = new Set();
   editorTextNodes().forEach(function (node) {
     const occurrences = findOccurrences(node.data, termLower);
     if (!occurrences.length) return;
     node.data = replacedText(node.data, occurrences, replacement);
+    parents.add(node.parentNode);
     total += occurrences.length;
   });
-  contentEditor.normalize();
+  normalizeEach(parents);
   if (!total) {
     toast('未找到可替换的内容');
     return;
