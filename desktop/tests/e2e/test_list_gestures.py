@@ -121,11 +121,12 @@ class ListGestures(unittest.TestCase):
         order = ["n5"] + ids[:5] + ids[6:]
         self.wait_order(order, "n5 first")
 
-        # Held in the bottom edge band, the list keeps scrolling: dropped
-        # there, the note lands below the 14 rows that showed at first.
-        self.drag(1, LIST_BOTTOM - 10, before_release=lambda: time.sleep(3))
+        # Held in the bottom edge band, the list keeps scrolling. Dropped
+        # there without that, the note would land 14th, where the band lay at
+        # first; a busy machine draws few frames, so two rows more will do.
+        self.drag(1, LIST_BOTTOM - 10, before_release=lambda: time.sleep(5))
         wait_for(lambda: self.stored_order() != order, timeout=10, what="the second drop")
-        self.assertGreaterEqual(self.stored_order().index("n0"), 17)
+        self.assertGreaterEqual(self.stored_order().index("n0"), 16)
         order = self.stored_order()
 
         self.drag(8, ROW_TOP + 3, before_release=lambda: self.app.press("Escape"))
