@@ -231,5 +231,6 @@ start_xvfb() {
   mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 }
 
-# The first visible window of WM class CLASS on the Xvfb.
-app_window() { DISPLAY=":$DISPLAY_NUM" xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -n1; }
+# The first visible window of WM class CLASS on the Xvfb; nothing (and
+# success) while there is none.
+app_window() { DISPLAY=":$DISPLAY_NUM" xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -n1 || true; }
