@@ -76,7 +76,8 @@ check_window() {
     window="$(app_window "$class")"
   done
   [[ -n "$window" ]] || fail window "no window of class $class from: ${exec[*]}" "$(tail -n 20 "$app_log")"
-  local exe
+  local exe title
+  title="$(DISPLAY=":$DISPLAY_NUM" xdotool getwindowname "$window")"
   exe="$(readlink "/proc/$APP_PID/exe")"
   [[ "$exe" == "$root/usr/bin/notepad-desktop" ]] || fail window "the window's process is $exe"
   # A few seconds more: a web process that cannot start ends the app.
@@ -89,7 +90,7 @@ check_window() {
   wait "$APP_PID" || status=$?
   APP_PID=""
   ((status == 0)) || fail window "exit status $status on SIGTERM" "$(tail -n 20 "$app_log")"
-  pass "window: \"$(DISPLAY=":$DISPLAY_NUM" xdotool getwindowname "$window" 2>/dev/null || echo "$class")\" from ${exec[*]}, exit 0 on SIGTERM"
+  pass "window: \"$title\" of class $class from ${exec[*]}, exit 0 on SIGTERM"
 }
 
 # Every file the package installed must be gone; a folder may stay only while
