@@ -13,7 +13,8 @@
 //    frame callbacks, style, layout, paint). In Chromium also the layout
 //    time per frame, beside writing the size into the flow on every frame.
 // 5. Chromium: the undo history of a note with ten 400 KB photos after 200
-//    edits, as JavaScript heap growth after a garbage collection.
+//    edits (about 90 s of real time), as JavaScript heap growth after a
+//    garbage collection.
 //
 // Goals: find and replace under 50 ms; a move or resize frame under 8 ms
 // with no layout of the note text; compression under 500 ms; the history
@@ -245,7 +246,6 @@ async function historyMemory(browser, origin) {
   const { page, context } = await openApp(browser, origin, {
     storage: { notepad_files_v4: JSON.stringify([note('photos', content)]), notepad_settings_v1: JSON.stringify({ editEnter: 'editbtn' }) },
   });
-  await page.clock.install();
   await page.click('.file-item[data-id="photos"]');
   await page.click('#editEnterBtn');
   const cdp = await context.newCDPSession(page);
@@ -260,7 +260,8 @@ async function historyMemory(browser, origin) {
       ed.lastChild.firstChild.appendData(String(n % 10));
       ed.dispatchEvent(new InputEvent('input', { bubbles: true }));
     }, i);
-    await page.clock.runFor(400);
+    // Real time: past the 400 ms pause that takes the snapshot.
+    await page.waitForTimeout(450);
   }
   const after = await heap();
   const exact = await page.evaluate(() => {
