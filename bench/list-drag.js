@@ -18,7 +18,7 @@
 //
 // Usage: node bench/list-drag.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
+const { startServer, launchBrowser, eventually } = require('../tests/page/harness');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];
@@ -129,7 +129,8 @@ async function openWith(browser, origin, notes) {
   page.on('pageerror', (e) => errors.push(String(e)));
   // 10,000 notes of 2 KB take a while to load on a busy machine.
   await page.goto(origin + '/index.html', { timeout: 180000 });
-  await page.waitForFunction((n) => document.querySelectorAll('#fileList .file-item').length === n, notes.length);
+  await eventually(() => page.evaluate((n) => document.querySelectorAll('#fileList .file-item').length === n, notes.length),
+    'the rows', 180000);
 
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   return { context, page };
@@ -149,7 +150,7 @@ async function liftRow(page, index) {
   await page.mouse.down();
   await page.waitForTimeout(LONG_PRESS_WAIT_MS);
   await page.mouse.move(p.x, p.y + 20, { steps: 2 });
-  await page.waitForFunction(() => document.querySelector('.drag-placeholder'));
+  await eventually(() => page.evaluate(() => !!document.querySelector('.drag-placeholder')), 'the drag');
   return p;
 }
 

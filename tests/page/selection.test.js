@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp, eventually } = require('./harness');
 const {
   note, storedNotes, openSidebar, listedIds, search, chooseFilter, rightClick, hasRootClass, answerDialogs, toastText,
 } = require('./sidebar-fixture');
@@ -26,10 +26,10 @@ function bar(page) {
 }
 
 // The bar has slid away and left the keyboard's reach.
-const barGone = (page) => page.waitForFunction(() => {
+const barGone = (page) => eventually(() => page.evaluate(() => {
   const el = document.getElementById('batchBar');
   return getComputedStyle(el).visibility === 'hidden' && el.getBoundingClientRect().top >= innerHeight;
-});
+}), 'the bar to slide away');
 
 test.describe('the batch bar', () => {
   const app = useApp(test);
@@ -40,7 +40,8 @@ test.describe('the batch bar', () => {
     await rightClick(page, 'a');
     let shown = await bar(page);
     assert.deepStrictEqual([shown.shown, shown.multi, shown.count, shown.tip], [true, false, '已选 <b>1</b> 项', null]);
-    await page.waitForFunction(() => document.getElementById('batchBar').getBoundingClientRect().bottom <= innerHeight);
+    await eventually(() => page.evaluate(() => document.getElementById('batchBar').getBoundingClientRect().bottom <= innerHeight),
+      'the bar to slide in');
     await page.click('.file-item[data-id="b"]');
     shown = await bar(page);
     assert.deepStrictEqual([shown.multi, shown.count, shown.tip], [true, '已选 <b>2</b> 项', '已选 <b>2</b> 条']);
