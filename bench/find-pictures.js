@@ -54,18 +54,28 @@ const NOTES = [
 
 // ---- In the page -------------------------------------------------------
 
-function frameEnd() {
-  return new Promise((resolve) => requestAnimationFrame(() => {
+// Find, or replace-all when `pairs` are given; each timed to the end of the
+// frame that draws its result. (The page's script policy forbids eval, so
+// page functions carry their helpers.)
+async function searchInPage([reps, terms, pairs]) {
+  const frameEnd = () => new Promise((resolve) => requestAnimationFrame(() => {
     const ch = new MessageChannel();
     ch.port1.onmessage = () => resolve(performance.now());
     ch.port2.postMessage(0);
   }));
-}
-
-async function findInPage(args) {
-  const [reps, terms] = args;
-  const frameEndIn = eval('(' + args[2] + ')');
   document.getElementById('searchToolBtn').click();
+  if (pairs) {
+    const times = [];
+    for (let i = 0; i < reps; i++) {
+      const [from, to] = pairs[i % 2];
+      document.getElementById('findInput').value = from;
+      document.getElementById('replaceInput').value = to;
+      const t0 = performance.now();
+      document.getElementById('replaceAllBtn').click();
+      times.push((await frameEnd()) - t0);
+    }
+    return { times, toast: document.getElementById('toast').textContent };
+  }
   const field = document.getElementById('findInput');
   const out = {};
   for (const term of terms) {
@@ -74,27 +84,11 @@ async function findInPage(args) {
       field.value = term;
       const t0 = performance.now();
       field.dispatchEvent(new Event('input', { bubbles: true }));
-      out[term].push((await frameEndIn()) - t0);
+      out[term].push((await frameEnd()) - t0);
     }
     out[term + ' hits'] = document.querySelectorAll('mark.search-hit').length;
   }
   return out;
-}
-
-async function replaceInPage(args) {
-  const [reps, pairs] = args;
-  const frameEndIn = eval('(' + args[2] + ')');
-  document.getElementById('searchToolBtn').click();
-  const times = [];
-  for (let i = 0; i < reps; i++) {
-    const [from, to] = pairs[i % 2];
-    document.getElementById('findInput').value = from;
-    document.getElementById('replaceInput').value = to;
-    const t0 = performance.now();
-    document.getElementById('replaceAllBtn').click();
-    times.push((await frameEndIn()) - t0);
-  }
-  return { times, toast: document.getElementById('toast').textContent };
 }
 
 async function compressInPage() {
@@ -193,11 +187,11 @@ async function openNote(d, id) {
 async function runAll(engine, d, extra) {
   console.log(`\n${engine}`);
   await openNote(d, 'find');
-  const found = await d.evaluate(findInPage, [REPS, ['review', 'xyzzy'], frameEnd.toString()]);
+  const found = await d.evaluate(searchInPage, [REPS, ['review', 'xyzzy'], null]);
   console.log(`  find in 200 KB, ${found['review hits']} marks drawn: median ${ms(median(found.review))}  [goal < 50 ms]`);
   console.log(`  find in 200 KB, not found:             median ${ms(median(found.xyzzy))}`);
   await openNote(d, 'replace');
-  const replaced = await d.evaluate(replaceInPage, [REPS, [['review', 'look'], ['look', 'review']], frameEnd.toString()]);
+  const replaced = await d.evaluate(searchInPage, [REPS, null, [['review', 'look'], ['look', 'review']]]);
   console.log(`  replace-all, 1,000 occurrences:        median ${ms(median(replaced.times))} (${replaced.toast})  [goal < 50 ms]`);
   await openNote(d, 'replace');
   const packed = await d.evaluate(compressInPage);
