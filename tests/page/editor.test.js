@@ -31,6 +31,8 @@ test.describe('a pending edit stays with the note it was typed in', () => {
     test(name, async () => {
       const { page, context, errors } = await openEditor(app, { notes: [A, B], categories: ['工作'] });
       await openNote(page, 'a');
+      // A right click right after a tap counts as that tap's own menu.
+      await page.clock.runFor(700);
       await enterEdit(page);
       await page.keyboard.type('XYZ');
       await leave(page);
