@@ -77,8 +77,3 @@ function tidyEditingMarkup(breaksBefore) {
     if (before && before.nodeName !== 'BR') br.remove();
   });
 }
-
-function unwrapElement(el) {
-  while (el.firstChild) el.parentNode.insertBefore(el.firstChild, el);
-  el.remove();
-}

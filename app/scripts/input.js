@@ -80,16 +80,22 @@ function selectOnly(range) {
   sel.addRange(range);
 }
 
+// A copy of the range with its contents removed: what is inserted there
+// replaces the selection.
+function emptiedCopy(range) {
+  const r = range.cloneRange();
+  try {
+    r.deleteContents();
+  } catch (e) {
+    // Inserting at the range's start still works.
+  }
+  return r;
+}
+
 // Where a block goes: the saved selection, else the live one, else the end.
 function blockInsertionRange() {
   if (rangeInEditor(savedRange)) {
-    const r = savedRange.cloneRange();
-    try {
-      r.deleteContents();
-    } catch (e) {
-      // Inserting at the range's start still works.
-    }
-    return r;
+    return emptiedCopy(savedRange);
   }
   const live = selectionRangeInEditor();
   if (live) {

@@ -67,13 +67,7 @@ function insertImage(file) {
 // else the end of the note. A selection is replaced by the picture.
 function pictureInsertionRange() {
   if (rangeInEditor(insertAtRange)) {
-    const r = insertAtRange.cloneRange();
-    try {
-      r.deleteContents();
-    } catch (e) {
-      // Inserting at the range's start still works.
-    }
-    return r;
+    return emptiedCopy(insertAtRange);
   }
   return blockInsertionRange();
 }
