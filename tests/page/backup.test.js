@@ -43,6 +43,21 @@ function listIds(page) {
   return page.$$eval('.file-item', (els) => els.map((e) => e.dataset.id));
 }
 
+// One stored note on a paused clock, with the start-up write done and forgotten.
+async function openPastStartupWrite(app) {
+  const host = createFakeHost();
+  const { page } = await app.open({
+    host,
+    storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
+    beforeLoad: pauseClock,
+  });
+  await present(page, '.file-item[data-id="l1"]');
+  await page.clock.runFor(600);
+  await eventually(() => saves(host).length === 2, 'start-up write');
+  host.calls.length = 0;
+  return { host, page };
+}
+
 test.describe('desktop backup', { timeout: 120000 }, () => {
   const app = useApp(test);
 
@@ -106,16 +121,7 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
   });
 
   test('ten saves within half a second make one write of each file', async () => {
-    const host = createFakeHost();
-    const { page } = await app.open({
-      host,
-      storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
-      beforeLoad: pauseClock,
-    });
-    await present(page, '.file-item[data-id="l1"]');
-    await page.clock.runFor(600);
-    await eventually(() => saves(host).length === 2, 'start-up write');
-    host.calls.length = 0;
+    const { host, page } = await openPastStartupWrite(app);
 
     for (let i = 0; i < 10; i += 1) {
       await domClick(page, '#newFileBtn');
@@ -133,16 +139,7 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
   });
 
   test('steady saves reach the backup at least every two seconds', async () => {
-    const host = createFakeHost();
-    const { page } = await app.open({
-      host,
-      storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
-      beforeLoad: pauseClock,
-    });
-    await present(page, '.file-item[data-id="l1"]');
-    await page.clock.runFor(600);
-    await eventually(() => saves(host).length === 2, 'start-up write');
-    host.calls.length = 0;
+    const { host, page } = await openPastStartupWrite(app);
     // A save every 300 ms never leaves the 600 ms pause the debounce waits for.
     for (let i = 0; i < 7; i += 1) {
       await domClick(page, '#newFileBtn');
