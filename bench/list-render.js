@@ -16,7 +16,7 @@
 //
 // Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
+const { startServer, launchBrowser, waitInPage } = require('../tests/page/harness');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];
@@ -107,7 +107,7 @@ async function openWith(browser, origin, notes, mode) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(origin + '/index.html');
-  await page.waitForFunction((n) => document.querySelectorAll('#fileList .file-item').length > n / 2, notes.length);
+  await waitInPage(page, (n) => document.querySelectorAll('#fileList .file-item').length > n / 2, notes.length, 'the rows', 180000);
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   return { context, page };
 }

@@ -12,7 +12,7 @@
 //
 // Usage: node bench/typing.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
+const { startServer, launchBrowser, waitInPage } = require('../tests/page/harness');
 
 const BIG_BODY_BYTES = 200 * 1024; // characters of HTML, the stricter reading of "KB"
 const NOTE_COUNT = 1000;
@@ -73,7 +73,7 @@ async function openWith(browser, origin, notes, initScript) {
   await page.goto(origin + '/index.html');
   await page.click(`.file-item[data-id="${notes[0].id}"]`);
   await page.dblclick('#contentEditor');
-  await page.waitForFunction(() => document.getElementById('app').classList.contains('editing'));
+  await waitInPage(page, () => document.getElementById('app').classList.contains('editing'), null, 'edit mode');
   await page.keyboard.press('Control+End');
   return { context, page };
 }
@@ -103,7 +103,7 @@ async function measureBodySave(browser, origin) {
   await page.evaluate(() => { window.__benchSaves.length = 0; });
   for (let i = 0; i < SAVES; i++) {
     await page.keyboard.type('a');
-    await page.waitForFunction((n) => window.__benchSaves.length > n, i);
+    await waitInPage(page, (n) => window.__benchSaves.length > n, i, 'the save');
   }
   const saves = await page.evaluate(() => window.__benchSaves);
   await context.close();

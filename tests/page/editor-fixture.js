@@ -2,6 +2,8 @@
 // Shared steps of the editor tests: stored notes, opening and editing them,
 // and reading back what the page stored.
 
+const { waitInPage } = require('./harness');
+
 const NOTES_KEY = 'notepad_files_v4';
 
 function note(id, fields = {}) {
@@ -43,7 +45,7 @@ async function openNote(page, id) {
 // Double-clicks the body (the default gesture) and moves the caret to the end.
 async function enterEdit(page) {
   await page.dblclick('#contentEditor');
-  await page.waitForFunction(() => document.getElementById('app').classList.contains('editing'));
+  await waitInPage(page, () => document.getElementById('app').classList.contains('editing'), null, 'edit mode');
   await page.keyboard.press('Control+End');
 }
 

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp, waitInPage } = require('./harness');
 const { note, openSidebar, toastText, hasRootClass } = require('./sidebar-fixture');
 
 const NOW = Date.UTC(2027, 2, 1, 9, 30);
@@ -164,7 +164,7 @@ test.describe('export on Android', () => {
       const downloads = [];
       page.on('download', (d) => downloads.push(d.suggestedFilename()));
       await page.evaluate(() => window.__notepad.exportFiles(['a']));
-      await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('已导出'));
+      await waitInPage(page, () => document.getElementById('toast').textContent.startsWith('已导出'), null, 'the export toast');
       const log = await page.evaluate(() => window.__saveLog);
       assert.strictEqual(log.length, c.log.length, log.join(' | '));
       c.log.forEach((prefix, i) => assert.ok(log[i].startsWith(prefix), log[i]));
@@ -172,7 +172,7 @@ test.describe('export on Android', () => {
       const lengths = new Set(log.map((l) => l.split(':').pop()));
       assert.strictEqual(lengths.size, 1);
       assert.strictEqual(await toastText(page), c.toast);
-      if (c.download) await page.waitForFunction(() => document.querySelector('a[download]'));
+      if (c.download) await waitInPage(page, () => !!document.querySelector('a[download]'), null, 'the download link');
       await context.close();
     });
   }

@@ -208,6 +208,13 @@ async function eventually(check, what = 'condition', timeoutMs = 5000) {
   }
 }
 
+// Polls a page function until it returns something truthy. Playwright's
+// waitForFunction evaluates its predicate from a string once it has to poll,
+// which the page's script policy refuses.
+function waitInPage(page, fn, arg, what = 'the page', timeoutMs = 5000) {
+  return eventually(() => page.evaluate(fn, arg), what, timeoutMs);
+}
+
 // One server and one browser per test file.
 function useApp(t) {
   const env = {};
@@ -252,5 +259,5 @@ function chromiumOpener(app) {
 }
 
 module.exports = {
-  chromiumOpener, startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, openApp, useApp, PAGE_PATH,
+  chromiumOpener, startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, waitInPage, openApp, useApp, PAGE_PATH,
 };

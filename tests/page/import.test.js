@@ -4,7 +4,7 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { useApp } = require('./harness');
+const { useApp, waitInPage } = require('./harness');
 const { note, storedNotes, openSidebar, listedIds } = require('./sidebar-fixture');
 
 const KEEP = note('keep', { title: '原有', content: '<div>原有内容</div>', updated: 3 });
@@ -19,7 +19,7 @@ async function importFiles(page, files) {
   await chooser.setFiles(files.map((f) => (typeof f === 'string' ? f : {
     name: f.name, mimeType: 'application/octet-stream', buffer: Buffer.isBuffer(f.text) ? f.text : Buffer.from(f.text),
   })));
-  await page.waitForFunction(() => /导入/.test(document.getElementById('toast').textContent), null, { timeout: 120000 });
+  await waitInPage(page, () => /导入/.test(document.getElementById('toast').textContent), null, 'the import toast', 120000);
   return page.textContent('#toast');
 }
 

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp, waitInPage } = require('./harness');
 const { note, storedNotes, openSidebar, toastText, listedIds } = require('./sidebar-fixture');
 
 // A fake share facility set before the page loads: `mode` says how each
@@ -48,7 +48,7 @@ async function share(page, how) {
   await page.click('#shareBtnView');
   assert.strictEqual(await page.isVisible('#shareMask'), true);
   await page.click(`#shareMask [data-share="${how}"]`);
-  await page.waitForFunction(() => document.getElementById('shareMask').hidden);
+  await waitInPage(page, () => document.getElementById('shareMask').hidden, null, 'the share sheet to close');
   await page.waitForTimeout(50);
   return { shares: await page.evaluate(() => window.__shares), toast: await toastText(page) };
 }
