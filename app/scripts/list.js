@@ -10,8 +10,9 @@ let currentVisibleIds = [];
 const searchInput = document.getElementById('searchInput');
 const fileList = document.getElementById('fileList');
 
-const HIT_OPEN = '<span style="background:#ffecb3;color:#d84315;">';
-const EMPTY_LINE_STYLE = 'padding:20px 14px;color:#999;font-size:12px;text-align:center;';
+// Marks and the empty-list line take their colours from the style sheet,
+// so both follow the theme.
+const HIT_OPEN = '<span class="name-hit">';
 
 // Per note id: the lower-cased display name, valid while title, body and
 // fallback name are the very strings it was derived from.
@@ -114,7 +115,7 @@ function groupTitle(label) {
 
 function emptyLine(text) {
   const el = document.createElement('div');
-  el.setAttribute('style', EMPTY_LINE_STYLE);
+  el.className = 'file-list-empty';
   el.textContent = text;
   return el;
 }

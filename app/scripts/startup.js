@@ -1,5 +1,5 @@
 /* Start-up, in this order: settings, notes (with the backup read), categories,
-   mode and theme, the first render, then the listeners and the host object.
+   mode, theme and the sidebar's width, the first render, then the listeners and the host object.
    A list that lives in the database is read from it first. */
 
 const PERMISSION_PROMPT_DELAY_MS = 1200;
@@ -11,6 +11,7 @@ function startPage() {
   renderCategoryBar();
   applyMode();
   applyTheme();
+  restoreSidebarWidth();
   renderFileList();
   updateEmptyState();
   updateTrashViewUI();

@@ -61,7 +61,7 @@ test.describe('note rows kept between renders', () => {
     await page.fill('#titleInput', 'Blueberry');
     await search(page, 'blue');
     assert.deepStrictEqual((await listed(page)).map((r) => [r.id, r.title, r.html]), [
-      ['b', 'Blueberry', '<span style="background:#ffecb3;color:#d84315;">Blue</span>berry'],
+      ['b', 'Blueberry', '<span class="name-hit">Blue</span>berry'],
     ]);
     await context.close();
   });

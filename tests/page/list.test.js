@@ -6,7 +6,8 @@ const {
   note, openSidebar, listed, listedIds, search, chooseFilter, rightClick, hasRootClass,
 } = require('./sidebar-fixture');
 
-const HIT_STYLE = 'background:#ffecb3;color:#d84315;';
+// A mark is a class whose colours come from the palette.
+const HIT_LOOK = { cls: 'name-hit', background: 'rgb(255, 236, 179)', color: 'rgb(216, 67, 21)' };
 const FORTY = 'x'.repeat(36) + 'KIWI';
 
 const SEARCH_NOTES = [
@@ -46,7 +47,8 @@ function marks(page) {
     const out = {};
     document.querySelectorAll('#fileList .file-item').forEach((row) => {
       out[row.dataset.id] = Array.from(row.querySelectorAll('.file-name span'), (s) => ({
-        text: s.textContent, style: s.getAttribute('style'),
+        text: s.textContent,
+        look: { cls: s.className, background: getComputedStyle(s).backgroundColor, color: getComputedStyle(s).color },
       }));
     });
     return out;
@@ -74,7 +76,7 @@ test.describe('sidebar search', () => {
           assert.strictEqual(row.title, shown);
           const want = marked[row.id] || [];
           assert.deepStrictEqual(found[row.id].map((m) => m.text), want, `marks of ${row.id} for ${keyword}`);
-          found[row.id].forEach((m) => assert.strictEqual(m.style, HIT_STYLE));
+          found[row.id].forEach((m) => assert.deepStrictEqual(m.look, HIT_LOOK));
         }
       }
       assert.deepStrictEqual(errors, []);
