@@ -65,12 +65,12 @@ function npToB64(str) {
   }
 }
 
-function npWriteExt(name, obj) {
+function npWriteExt(name, text) {
   const docs = npAndroidDocs();
   if (!docs) return;
   let reply;
   try {
-    reply = docs.saveDataFile(name, npToB64(JSON.stringify(obj)));
+    reply = docs.saveDataFile(name, npToB64(text));
   } catch (e) {
     npWarnOnce('外部备份异常：' + npErrorText(e));
     return;
@@ -111,14 +111,15 @@ function npFlushExternal() {
     __extTimer = null;
   }
   if (!npStartupReadDone) return Promise.resolve();
-  npWriteExt(EXT_DATA_FILE, files);
+  const text = notesText();
+  npWriteExt(EXT_DATA_FILE, text);
   const catText = readStorage(CAT_KEY);
   const cats = catText == null ? [] : parseJson(catText);
-  if (cats !== undefined) npWriteExt(EXT_CAT_FILE, cats);
+  if (cats !== undefined) npWriteExt(EXT_CAT_FILE, JSON.stringify(cats));
   const host = npDesktop();
   if (!host) return Promise.resolve();
   return Promise.all([
-    npSaveToDownloads(host, JSON.stringify(files), EXT_DATA_FILE),
+    npSaveToDownloads(host, text, EXT_DATA_FILE),
     npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE),
   ]).then(() => {});
 }

@@ -53,13 +53,18 @@ function cleanContentHTML() {
 
 // The one body write; a body too large to store is reported (`tooLarge`
 // names the remedy where the caller knows one) and kept in the editor so
-// that the next write can try again. The list is redrawn when the body
-// decides what it shows: the name of an untitled note, or a body search.
+// that the next write can try again. A body as it is stored already is not
+// written again: `updated` keeps the time of the last real change, and a
+// large collection is not rewritten for nothing. The list is redrawn when
+// the body decides what it shows: the name of an untitled note, or a body
+// search.
 function writeBody(id, tooLarge) {
   const f = findFile(id);
+  const content = cleanContentHTML();
+  if (content === f.content) return;
   const nameBefore = displayName(f);
   try {
-    updateFile(id, { content: cleanContentHTML() });
+    updateFile(id, { content: content });
   } catch (e) {
     toast(tooLarge || '内容过大，可能无法保存');
   }
@@ -146,7 +151,7 @@ function loadFile(id) {
   deselectMedia();
   updateWordCount();
   clearHistory();
-  pushHistoryNow();
+  pushHistoryNow(f.content || '');
   clearSearchMarks();
   setEditMode(false);
   closeCategoryPopup();
@@ -160,6 +165,7 @@ function setEditMode(editing) {
   if (editing && inTrashView()) return;
   closePanels();
   flushSaveContent();
+  const wasEditing = editMode;
   editMode = !!editing;
   appRoot.classList.toggle('editing', editMode);
   contentEditor.setAttribute('contenteditable', editMode ? 'true' : 'false');
@@ -168,7 +174,9 @@ function setEditMode(editing) {
     contentEditor.focus();
     saveSelection();
   } else {
-    writeCurrentBody();
+    // Only an edit session can leave something to store; a body shown in
+    // view mode (a note just opened) is stored already.
+    if (wasEditing) writeCurrentBody();
     deselectMedia();
     contentEditor.blur();
     if (document.activeElement === titleInput) titleInput.blur();

@@ -24,9 +24,11 @@ function clearHistory() {
   updateUndoRedoButtons();
 }
 
-function pushHistoryNow() {
+// `html` is the body's text where the caller has it already (a note just
+// opened), which spares serialising a large body once more.
+function pushHistoryNow(html) {
   if (currentFileId === null) return;
-  const snapshot = packSnapshot(cleanContentHTML());
+  const snapshot = packSnapshot(html === undefined ? cleanContentHTML() : html);
   if (historyIndex >= 0 && sameSnapshot(historyStack[historyIndex], snapshot)) {
     releaseSnapshot(snapshot);
     updateUndoRedoButtons();

@@ -59,8 +59,37 @@ function tellSaveFailed() {
   toast('存储空间不足，保存失败');
 }
 
+// Each note body's JSON text, kept while the body is the same string: a
+// save in a collection of large notes serialises the one body that changed,
+// not every picture of every note again.
+let contentJsonCache = new WeakMap();
+
+function contentJson(f) {
+  const cached = contentJsonCache.get(f);
+  if (cached && cached.content === f.content) return cached.json;
+  const json = JSON.stringify(f.content);
+  contentJsonCache.set(f, { content: f.content, json: json });
+  return json;
+}
+
+// Exactly JSON.stringify(f), with the body's text from the cache.
+function noteJson(f) {
+  if (typeof f.content !== 'string') return JSON.stringify(f);
+  const members = [];
+  Object.keys(f).forEach(function (key) {
+    const json = key === 'content' ? contentJson(f) : JSON.stringify(f[key]);
+    if (json !== undefined) members.push(JSON.stringify(key) + ':' + json);
+  });
+  return '{' + members.join(',') + '}';
+}
+
+// The stored text of the list: exactly JSON.stringify(files).
+function notesText() {
+  return '[' + files.map(noteJson).join(',') + ']';
+}
+
 function saveFiles() {
-  storeNotesText(JSON.stringify(files));
+  storeNotesText(notesText());
   npSaveExternal();
 }
 
@@ -111,10 +140,20 @@ function htmlToText(html) {
   return pieces.join('').replace(/\n{3,}/g, '\n\n').replace(/^\n+|\n+$/g, '');
 }
 
+// The first line needs only the start of a body: a growing prefix is read
+// until a line shows whole, with text after it, so a long note or one that
+// opens with a picture costs about its first line, not its whole size.
+const FIRST_LINE_PREFIX = 4096;
+
 function firstLineOfContent(html) {
   if (!html) return '';
-  const line = htmlToText(html).split('\n').find((l) => l.trim() !== '');
-  return line ? line.trim().slice(0, FIRST_LINE_MAX) : '';
+  for (let length = FIRST_LINE_PREFIX; ; length *= 8) {
+    const whole = length >= html.length;
+    const lines = htmlToText(whole ? html : html.slice(0, length)).split('\n');
+    const at = lines.findIndex((l) => l.trim() !== '');
+    // The last line read from a cut prefix may go on past the cut.
+    if (whole || (at >= 0 && at < lines.length - 1)) return at >= 0 ? lines[at].trim().slice(0, FIRST_LINE_MAX) : '';
+  }
 }
 
 function displayName(f) {
@@ -148,5 +187,5 @@ function loadCategories() {
 
 function saveCategories() {
   writeStorage(CAT_KEY, JSON.stringify(categories));
-  npWriteExt(EXT_CAT_FILE, categories);
+  npWriteExt(EXT_CAT_FILE, JSON.stringify(categories));
 }

@@ -58,7 +58,7 @@ async function openPastStartupWrite(app) {
   return { host, page };
 }
 
-test.describe('desktop backup', { timeout: 120000 }, () => {
+test.describe('desktop backup', () => {
   const app = useApp(test);
 
   test('first start without data makes one note and writes both files 600 ms later', async () => {
@@ -287,7 +287,7 @@ test.describe('desktop backup', { timeout: 120000 }, () => {
   });
 });
 
-test.describe('Android backup', { timeout: 60000 }, () => {
+test.describe('Android backup', () => {
   const app = useApp(test);
 
   test('a backup in Documents is restored during start-up and saves go back as UTF-8', async () => {

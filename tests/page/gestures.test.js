@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('./harness');
-const { note, storedNotes, openSidebar, search, rightClick } = require('./sidebar-fixture');
+const { note, storedNotes, search, rightClick } = require('./sidebar-fixture');
 const { LONG_PRESS_MS, openStill, tick, rowPoint, mouse, finger, dragRow, dragTraces, NO_TRACES } = require('./gesture-fixture');
 
 const NOTES = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'].map((id) => note(id));
@@ -149,13 +149,20 @@ test.describe('context menu and click', () => {
   const app = useApp(test);
 
   test('a right click starts selecting, except just after a tap and while selecting', async () => {
-    const { page, context } = await openSidebar(app, { notes: NOTES });
-    await page.click('.file-item[data-id="a"]');
-    await page.click('.file-item[data-id="b"]', { button: 'right' });
+    const { page, context } = await openStill(app, { notes: NOTES });
+    const rightClickRow = async (id) => {
+      const p = await rowPoint(page, id);
+      await page.mouse.click(p.x, p.y, { button: 'right' });
+    };
+    await pressRow(page, mouse(page), 'a', 60);
+    await tick(page, 100);
+    await rightClickRow('b');
     assert.deepStrictEqual(await state(page), { open: 'a', selected: [], selecting: false });
-    await rightClick(page, 'b');
+    await tick(page, 1000);
+    await rightClickRow('b');
     assert.deepStrictEqual(await state(page), { open: 'a', selected: ['b'], selecting: true });
-    await rightClick(page, 'c');
+    await tick(page, 1000);
+    await rightClickRow('c');
     assert.deepStrictEqual(await state(page), { open: 'a', selected: ['b'], selecting: true });
     await context.close();
   });

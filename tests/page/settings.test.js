@@ -29,7 +29,7 @@ async function openWithSettings(app, value, extra = {}) {
   return app.open({ storage, ...extra });
 }
 
-test.describe('stored settings', { timeout: 60000 }, () => {
+test.describe('stored settings', () => {
   const app = useApp(test);
 
   test('each stored key is taken only when its value is allowed', async () => {
@@ -94,7 +94,7 @@ test.describe('stored settings', { timeout: 60000 }, () => {
   });
 });
 
-test.describe('settings dialog', { timeout: 60000 }, () => {
+test.describe('settings dialog', () => {
   const app = useApp(test);
 
   test('opens from the gear, closes from the mask or the done button, not from the card', async () => {

@@ -22,7 +22,7 @@ function toastState(page) {
   return page.$eval('#toast', (t) => [t.classList.contains('show'), t.textContent]);
 }
 
-test.describe('toast', { timeout: 60000 }, () => {
+test.describe('toast', () => {
   const app = useApp(test);
 
   test('a new toast replaces the text at once and runs its full time', async () => {
@@ -59,7 +59,7 @@ test.describe('toast', { timeout: 60000 }, () => {
   });
 });
 
-test.describe('shell', { timeout: 60000 }, () => {
+test.describe('shell', () => {
   const app = useApp(test);
 
   test('first-note opening takes the first stored note outside the trash', async () => {

@@ -17,7 +17,7 @@ const STORE_STUBS = `
 `;
 const STORE_EXPORTS = [
   'htmlToText', 'firstLineOfContent', 'displayName', 'genId', 'purgeExpiredTrash',
-  'loadCategories', 'normalizeFileList',
+  'loadCategories', 'normalizeFileList', 'notesText',
   'setState: (list, id) => { files = list; currentFileId = id; }',
   'setCategories: (list) => { categories = list; }',
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
@@ -74,11 +74,38 @@ test.describe('note store helpers', () => {
       [{ title: '', content: '<div>   </div><div>second</div>', name: 'n' }, 'second'],
       [{ title: '', content: `<div>${line41}</div>`, name: '' }, 'x'.repeat(40)],
       [{ title: '', content: '', name: ' 新记事 ' }, '新记事'],
+      // Long bodies: the first line is read from the body's start, never cut short.
+      [{ title: '', content: `<div>${' '.repeat(4090)}第一行</div><div>二</div>`, name: '' }, '第一行'],
+      [{ title: '', content: `<div><img src="data:image/png;base64,${'A'.repeat(300000)}"></div><div>之后</div>`, name: '' }, '之后'],
+      [{ title: '', content: `<div><b>${'长'.repeat(5000)}</b></div>`, name: '' }, '长'.repeat(40)],
       [{}, '未命名'],
     ];
     for (const [f, name] of cases) {
       assert.strictEqual(await page.evaluate((x) => window.__units.displayName(x), f), name, JSON.stringify(f));
     }
+  });
+
+  test('the stored list text is exactly the JSON of the list, also after bodies change', async () => {
+    const same = await page.evaluate(() => {
+      const u = window.__units;
+      const list = [
+        { id: 'a', title: '甲 "引号" \\ \n', content: '<div>正文\u2028</div>', updated: 1, pinned: true },
+        { id: 'b', content: '\ud800 lone', updated: NaN, extra: { nested: [1, null] }, gone: undefined },
+        { id: 'c', content: null, title: 'no body' },
+        { content: 'content first', id: 'd' },
+      ];
+      const checks = [];
+      const check = () => { u.setState(list, null); checks.push(u.notesText() === JSON.stringify(list)); };
+      check();
+      list[0].content += '<div>typed</div>';
+      list[1].title = 'renamed';
+      check();
+      list[3] = { ...list[3] };
+      list[3].content = 'another record, another body';
+      check();
+      return checks;
+    });
+    assert.deepStrictEqual(same, [true, true, true]);
   });
 
   test('ids carry the time and five base-36 characters', async () => {

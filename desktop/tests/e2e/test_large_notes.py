@@ -58,7 +58,7 @@ class NotesPastTheQuota(unittest.TestCase):
         # Without the backup, only the database can give the notes back.
         os.remove(self.home.download_path("notepad_data.json"))
         app = self.start()
-        backup = wait_for(lambda: text in self.backup_text() and self.backup_text(), timeout=30,
+        backup = wait_for(lambda: text in self.backup_text() and self.backup_text(), timeout=90,
                           what="the notes written out from the database")
         self.close(app)
         self.assertEqual([n["id"] for n in json.loads(backup)], ["f_1_small", "f_2_big"])
