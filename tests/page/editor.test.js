@@ -226,6 +226,22 @@ test.describe('note lifecycle', () => {
     await context.close();
   });
 
+  test('only a real change moves a note\'s time: opening, or editing without changing, stores nothing', async () => {
+    const { page, context } = await openEditor(app, { notes: [A, B] });
+    const before = await page.evaluate(() => localStorage.getItem('notepad_files_v4'));
+    await openNote(page, 'b');
+    await openNote(page, 'a');
+    await enterEdit(page);
+    await page.click('#editDoneBtn');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), before);
+    await enterEdit(page);
+    await page.keyboard.type('1');
+    await page.click('#editDoneBtn');
+    const a = await storedNote(page, 'a');
+    assert.deepStrictEqual([a.content, a.updated > A.updated], ['alpha1', true]);
+    await context.close();
+  });
+
   test('the no-note pane comes back when the open note goes away', async () => {
     const { page, context } = await openEditor(app, { notes: [A, B], categories: ['工作'] });
     assert.ok(await page.evaluate(() => document.getElementById('app').classList.contains('no-note')));

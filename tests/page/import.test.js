@@ -8,7 +8,7 @@ const { useApp, waitInPage } = require('./harness');
 const { note, storedNotes, openSidebar, listedIds } = require('./sidebar-fixture');
 
 const KEEP = note('keep', { title: '原有', content: '<div>原有内容</div>', updated: 3 });
-// What the user made of a note; opening a note stamps its `updated`.
+// What the user made of a note, without its time.
 const keptPart = (f) => f && { id: f.id, name: f.name, title: f.title, content: f.content, category: f.category };
 
 // Chooses files through the import button's chooser and waits for the toast.
