@@ -2,8 +2,8 @@
 // window's input: a 1 ms timer records the longest gap between its ticks from
 // the call until its answer. Each run saves once on the loop's thread (as
 // the bridge did before its command queue) and once through the shell's
-// queue; both copy the data argument on the loop's thread first, as the
-// bridge's reading of the page's string does.
+// queue; both copy the message on the loop's thread first, as the bridge's
+// reading of the page's string does, and read it where the command runs.
 //
 //   backup_write_bench FOLDER [MEGABYTES=40] [RUNS=3]
 //
@@ -17,17 +17,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "core/command_table.h"
+#include "core/bridge_messages.h"
 #include "linux/main_loop_queue.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using notepad::Argument;
-using notepad::Reply;
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -38,10 +37,10 @@ struct Run {
   Clock::time_point started, last_tick;
   double largest_gap_ms = 0;
   double answered_after_ms = -1;
-  double reading_ms = 0;  // of the stall: reading the argument
+  double reading_ms = 0;  // of the stall: taking the message
 
-  void answer(const Reply& reply) {
-    if (!reply.ok) std::fprintf(stderr, "save failed: %s\n", reply.value.c_str());
+  void answer(const std::string& text) {
+    if (text.find("\"ok\":true") == std::string::npos) std::fprintf(stderr, "save failed: %s\n", text.c_str());
     answered_after_ms = ms_between(started, Clock::now());
   }
 };
@@ -77,21 +76,17 @@ Run measure(const Issue& issue) {
   return run;
 }
 
-// As the bridge does: the page's string read into a buffer of its own.
-std::function<Reply()> prepare_save(Run& run, const std::string& data, const std::filesystem::path& folder) {
+// As the bridge does: the page's message read into a buffer of its own.
+notepad::CommandQueue::Job prepare_save(Run& run, const std::string& message, const std::filesystem::path& folder) {
   const auto started = Clock::now();
-  auto job = notepad::prepare_command(
-      "save_to_downloads",
-      [&](std::string_view key) {
-        return Argument::string(key == "data" ? data : std::string("backup-write-bench.json"));
-      },
-      [&] { return std::optional(folder); });
+  auto text = std::make_shared<const std::string>(message);
+  auto job = notepad::message_job(*text, text, [&] { return std::optional(folder); });
   run.reading_ms = ms_between(started, Clock::now());
   return job;
 }
 
 void print(const char* way, const Run& run) {
-  std::printf("%-22s main loop blocked at most %7.1f ms (reading the argument %7.1f ms); answered after %7.1f ms\n",
+  std::printf("%-22s main loop blocked at most %7.1f ms (taking the message %7.1f ms); answered after %7.1f ms\n",
               way, run.largest_gap_ms, run.reading_ms, run.answered_after_ms);
 }
 
@@ -105,13 +100,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   const std::size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 40;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  const std::string data(megabytes << 20, 'n');
+  const std::string message = R"({"id":1,"name":"save_to_downloads","args":{"name":"backup-write-bench.json","data":")" +
+                              std::string(megabytes << 20, 'n') + "\"}}";
   notepad::linux_shell::MainLoopQueue queue;
   std::printf("saving %zu MB into %s\n", megabytes, folder.c_str());
   for (int i = 0; i < runs; ++i) {
-    print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(run, data, folder)()); }));
+    print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(run, message, folder)()); }));
     print("through the queue:", measure([&](Run& run) {
-            queue.enqueue(prepare_save(run, data, folder), [&run](Reply reply) { run.answer(reply); });
+            queue.enqueue(prepare_save(run, message, folder), [&run](const std::string& answer) { run.answer(answer); });
           }));
   }
   std::filesystem::remove(folder / "backup-write-bench.json");

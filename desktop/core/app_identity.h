@@ -21,8 +21,14 @@ inline constexpr int kWindowMinWidth = 360;
 inline constexpr int kWindowMinHeight = 640;
 
 // The page's origin owns its local storage, so it stays the same in every run.
+// WebKitGTK serves it under a scheme of the app's own; WebView2 answers the
+// requests for a host name of the reserved .localhost domain itself, so they
+// never reach a network.
 inline constexpr std::string_view kPageScheme = "app";
+inline constexpr std::string_view kPageOrigin = "app://localhost";
 inline constexpr std::string_view kPageUrl = "app://localhost/index.html";
+inline constexpr std::string_view kWindowsPageOrigin = "https://app.localhost";
+inline constexpr std::string_view kWindowsPageUrl = "https://app.localhost/index.html";
 
 inline constexpr int kExitFailure = 101;
 inline constexpr std::string_view kContextFailedText = "error while building the application context";

@@ -26,12 +26,12 @@ void CommandQueue::enqueue(Job job, Answer answer) {
 }
 
 void CommandQueue::deliver_answers() {
-  std::deque<Reply> replies;
+  std::deque<std::string> replies;
   {
     std::lock_guard lock(mutex_);
     replies.swap(replies_);
   }
-  for (Reply& reply : replies) {
+  for (std::string& reply : replies) {
     Answer answer = std::move(waiting_.front());
     waiting_.pop_front();
     answer(std::move(reply));
@@ -52,7 +52,7 @@ void CommandQueue::work() {
   }
 }
 
-void CommandQueue::finished(Reply reply) {
+void CommandQueue::finished(std::string reply) {
   bool first;
   {
     std::lock_guard lock(mutex_);

@@ -5,29 +5,28 @@
 // an earlier one, and a read must see every write issued before it.
 //
 // The answers stay on the shell's thread (the "owner": the one that made the
-// queue). The worker only hands back replies; the owner pairs them with the
-// waiting answers in the same order, so the web view's reply objects never
-// leave its thread.
+// queue). The worker only hands back the answer texts (core/bridge_messages.h);
+// the owner pairs them with the waiting answers in the same order, so the web
+// view's objects never leave its thread.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
-
-#include "reply.h"
 
 namespace notepad {
 
 class CommandQueue {
  public:
-  // Runs on the worker thread; owns everything it reads (the arguments are
-  // copied before it is queued).
-  using Job = std::function<Reply()>;
-  // Runs on the owner's thread with the job's reply.
-  using Answer = std::function<void(Reply)>;
-  // Called on the worker thread when replies are waiting and none were
+  // Runs on the worker thread; owns everything it reads. Gives the text that
+  // answers the page.
+  using Job = std::function<std::string()>;
+  // Runs on the owner's thread with the job's text.
+  using Answer = std::function<void(std::string)>;
+  // Called on the worker thread when texts are waiting and none were
   // before; the shell then calls deliver_answers() from its own thread
   // (GTK: an idle source; Win32: PostMessage).
   using Wake = std::function<void()>;
@@ -47,14 +46,14 @@ class CommandQueue {
 
  private:
   void work();
-  void finished(Reply reply);
+  void finished(std::string reply);
 
   Wake wake_;
   std::deque<Answer> waiting_;  // owner's thread only
   std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<Job> jobs_;        // guarded by mutex_
-  std::deque<Reply> replies_;   // guarded by mutex_
+  std::deque<std::string> replies_;  // guarded by mutex_
   bool stopping_ = false;       // guarded by mutex_
   std::thread worker_;          // last: starts once the rest is ready
 };

@@ -4,13 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
-#include <string>
-
 namespace notepad::linux_shell {
-
-// "name.ext", else "name (1).ext", "name (2).ext", ... whichever is free in `dir`.
-std::filesystem::path unused_download_path(const std::filesystem::path& dir, const std::string& suggested);
 
 void watch_downloads(WebKitWebContext* context);
 

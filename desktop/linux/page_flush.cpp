@@ -1,34 +1,13 @@
 #include "page_flush.h"
 
 #include "core/app_identity.h"
+#include "core/page_flush.h"
 
 namespace notepad::linux_shell {
 namespace {
 
-// Counts the key events the page handles while it flushes: keys queued in
-// WebKit before the close reach the page only now, and the edit they make
-// needs another flush. -1: the page offers no flush.
-constexpr const char* kFlushBody = R"JS(
-const page = window.__notepad;
-if (!page || typeof page.flush !== "function") return -1;
-let keys = 0;
-const count = () => { keys += 1; };
-addEventListener("keydown", count, true);
-addEventListener("keyup", count, true);
-try {
-  await page.flush();
-} finally {
-  removeEventListener("keydown", count, true);
-  removeEventListener("keyup", count, true);
-}
-return keys;
-)JS";
-
 FlushAnswer read_answer(JSCValue* value) {
-  if (!value || !jsc_value_is_number(value)) return FlushAnswer::not_available;
-  const gint32 keys = jsc_value_to_int32(value);
-  if (keys < 0) return FlushAnswer::not_available;
-  return keys == 0 ? FlushAnswer::stored : FlushAnswer::keys_arrived;
+  return value && jsc_value_is_number(value) ? flush_answer(jsc_value_to_double(value)) : FlushAnswer::not_available;
 }
 
 void on_flushed(GObject* view, GAsyncResult* result, gpointer data) {
@@ -48,7 +27,9 @@ void on_flushed(GObject* view, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void flush_page(WebKitWebView* view, std::function<void(FlushAnswer)> answered) {
-  webkit_web_view_call_async_javascript_function(view, kFlushBody, -1, nullptr, nullptr, nullptr, nullptr, on_flushed,
+  webkit_web_view_call_async_javascript_function(view, kFlushFunctionBody.data(),
+                                                 static_cast<gssize>(kFlushFunctionBody.size()), nullptr, nullptr,
+                                                 nullptr, nullptr, on_flushed,
                                                  new std::function<void(FlushAnswer)>(std::move(answered)));
 }
 

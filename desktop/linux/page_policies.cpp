@@ -1,24 +1,10 @@
 #include "page_policies.h"
 
-#include <string_view>
-
 #include "core/app_identity.h"
+#include "core/navigation_policy.h"
 
 namespace notepad::linux_shell {
 namespace {
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool is_own_page(std::string_view uri) {
-  return starts_with(uri, "app://localhost/");
-}
-
-// Addresses handed to the system: web sites and mail.
-bool is_outside_link(std::string_view uri) {
-  return starts_with(uri, "http://") || starts_with(uri, "https://") || starts_with(uri, "mailto:");
-}
 
 void open_in_system_browser(WebKitWebView* view, const char* uri) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -33,20 +19,22 @@ void open_in_system_browser(WebKitWebView* view, const char* uri) {
 void decide_navigation(WebKitWebView* view, WebKitNavigationPolicyDecision* decision, bool new_window) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string_view target = uri ? uri : "";
-  if (!new_window && (is_own_page(target) || starts_with(target, "about:"))) {
-    webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
-    return;
+  const NavigationRequest request{uri ? uri : "", new_window, webkit_navigation_action_is_user_gesture(action) != 0};
+  switch (decide_navigation(kPageOrigin, request)) {
+    case Navigation::load:
+      webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+      return;
+    case Navigation::download:
+      webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+      return;
+    case Navigation::open_outside:
+      open_in_system_browser(view, uri);
+      break;
+    case Navigation::ignore:
+      break;
   }
-  // Blob and data addresses leave the page only as its downloads.
-  if (starts_with(target, "blob:") || starts_with(target, "data:")) {
-    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-    return;
-  }
-  if (is_outside_link(target) && webkit_navigation_action_is_user_gesture(action)) open_in_system_browser(view, uri);
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
 }
-
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer) {
   switch (type) {

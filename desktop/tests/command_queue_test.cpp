@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/backup_commands.h"
+#include "core/reply.h"
 #include "temp_dir.h"
 
 namespace notepad {
@@ -20,14 +22,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using Command = std::function<Reply()>;
+
 // The test's thread plays the shell's: it is woken by the queue and delivers
 // the answers, as a main loop would.
 class CommandQueueTest : public ::testing::Test {
  protected:
-  void enqueue(CommandQueue::Job job) {
-    queue->enqueue(std::move(job), [this](Reply reply) {
+  void enqueue(Command command) {
+    queue->enqueue([command] {
+      const Reply reply = command();
+      return (reply.ok ? "ok " : "error ") + reply.value;
+    }, [this](std::string answer) {
       EXPECT_EQ(std::this_thread::get_id(), owner) << "answered off the owner's thread";
-      answers.push_back((reply.ok ? "ok " : "error ") + reply.value);
+      answers.push_back(std::move(answer));
     });
   }
 
@@ -43,7 +50,7 @@ class CommandQueueTest : public ::testing::Test {
     }
   }
 
-  CommandQueue::Job held_until(std::shared_future<void> gate, std::string value) {
+  Command held_until(std::shared_future<void> gate, std::string value) {
     return [gate, value] {
       gate.wait();
       return Reply::success(value);

@@ -1,9 +1,10 @@
+#include "core/download_names.h"
+
 #include <gtest/gtest.h>
 
-#include "linux/downloads.h"
 #include "temp_dir.h"
 
-namespace notepad::linux_shell {
+namespace notepad {
 namespace {
 
 TEST(DownloadNames, PicksTheFirstFreeNameLikeBrowsers) {
@@ -15,7 +16,20 @@ TEST(DownloadNames, PicksTheFirstFreeNameLikeBrowsers) {
   EXPECT_EQ(unused_download_path(dir.path(), "笔记.txt"), dir.path() / "笔记 (2).txt");
   dir.write("README", "3");
   EXPECT_EQ(unused_download_path(dir.path(), "README"), dir.path() / "README (1)");
+  std::filesystem::create_symlink(dir.path() / "absent", dir.path() / "link.txt");
+  EXPECT_EQ(unused_download_path(dir.path(), "link.txt"), dir.path() / "link (1).txt") << "a dangling link is taken";
+}
+
+TEST(DownloadNames, KeepsOnlyAPlainVisibleName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"笔记.txt", "笔记.txt"},  {"../../etc/passwd", "passwd"}, {"/tmp/a.json", "a.json"},
+      {".bashrc", "bashrc"},    {"...", "download"},            {"", "download"},
+      {"dir/", "download"},
+  };
+  for (const auto& [suggested, expected] : cases) {
+    EXPECT_EQ(download_file_name(suggested), std::filesystem::path(expected)) << suggested;
+  }
 }
 
 }  // namespace
-}  // namespace notepad::linux_shell
+}  // namespace notepad

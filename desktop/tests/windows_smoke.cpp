@@ -1,12 +1,13 @@
-// The commands on Windows, run on the command queue's worker thread: a round
-// trip through the real Downloads folder, the removal of a leftover
-// temporary, and the name checks. Built by the
+// The commands on Windows, as bridge messages run on the command queue's
+// worker thread: a round trip through the real Downloads folder, the removal
+// of a leftover temporary, and the name checks. Built by the
 // cross-compile test; run it on Windows.
 #include <cstdio>
 #include <fstream>
 
+#include "core/bridge_messages.h"
 #include "core/command_queue.h"
-#include "core/command_table.h"
+#include "core/json.h"
 #include "core/platform_files.h"
 
 namespace {
@@ -20,23 +21,23 @@ void expect(bool condition, const char* what) {
   }
 }
 
-notepad::Argument text(const char* value) { return notepad::Argument::string(value); }
-
-// On the command queue's worker thread, as the shell runs them; the queue
-// answers on this thread as it shuts down.
+// A bridge message through the command queue, as the shell carries it: read
+// and run on the worker thread, answered on this one as the queue shuts down.
 notepad::Reply call(const char* name, const char* data, const char* file) {
-  notepad::Reply reply{false, "not answered"};
+  const std::string message = std::string("{\"id\":1,\"name\":") + notepad::json::quote(name) +
+                              ",\"args\":{\"data\":" + notepad::json::quote(data) +
+                              ",\"name\":" + notepad::json::quote(file) + "}}";
+  std::string answer;
   {
     notepad::CommandQueue queue([] {});
-    queue.enqueue(notepad::prepare_command(
-                      name,
-                      [&](std::string_view key) {
-                        return key == "data" ? text(data) : key == "name" ? text(file) : notepad::Argument{};
-                      },
-                      notepad::platform::downloads_dir),
-                  [&reply](notepad::Reply answer) { reply = std::move(answer); });
+    queue.enqueue(notepad::message_job(message, nullptr, notepad::platform::downloads_dir),
+                  [&answer](std::string text) { answer = std::move(text); });
   }
-  return reply;
+  const auto parsed = notepad::json::parse(answer);
+  const auto* ok = parsed ? parsed->find("ok") : nullptr;
+  const auto* value = parsed ? parsed->find("value") : nullptr;
+  if (!ok || !value) return notepad::Reply::failure("unreadable answer: " + answer);
+  return {ok->text == "true", value->text};
 }
 
 }  // namespace
