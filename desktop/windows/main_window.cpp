@@ -1,0 +1,300 @@
+#include "main_window.h"
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <memory>
+
+#include "com_callback.h"
+#include "core/app_identity.h"
+#include "core/close_sequence.h"
+#include "page_policies.h"
+#include "page_server.h"
+#include "resource_ids.h"
+#include "script_dialogs.h"
+#include "single_instance.h"
+#include "web_bridge.h"
+#include "wide_text.h"
+
+namespace notepad::windows_shell {
+namespace {
+
+constexpr UINT kAnswersReady = WM_APP + 1;
+constexpr UINT kShowDialog = WM_APP + 2;
+constexpr UINT_PTR kDeadlineTimer = 1;
+constexpr UINT_PTR kCommitTimer = 2;
+
+struct MainWindow {
+  HWND window = nullptr;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> view;
+  std::unique_ptr<WebBridge> bridge;
+  std::unique_ptr<ScriptDialogs> dialogs;
+  CloseSequence close;
+  std::wstring failure;
+  int exit_status = 0;
+};
+
+MainWindow* from(HWND window) {
+  return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Ends the app with 101 and the reason, shown once the loop has stopped.
+void fail(MainWindow* self, std::wstring reason) {
+  if (self->exit_status) return;
+  self->failure = to_wide(kRunFailedText) + L": " + reason;
+  self->exit_status = kExitFailure;
+  PostQuitMessage(kExitFailure);
+}
+
+std::wstring hresult_text(HRESULT result) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
+  return text;
+}
+
+void run_steps(MainWindow* self, const CloseSequence::Steps& steps);
+
+void run_step(MainWindow* self, CloseStep step) {
+  switch (step) {
+    case CloseStep::hide_window:
+      ShowWindow(self->window, SW_HIDE);
+      if (self->controller) self->controller->put_IsVisible(FALSE);  // the page becomes hidden and saves
+      break;
+    case CloseStep::end_dialogs:
+      if (self->dialogs) self->dialogs->end_all();
+      break;
+    case CloseStep::start_deadline:
+      SetTimer(self->window, kDeadlineTimer, static_cast<UINT>(kCloseDeadline.count()), nullptr);
+      break;
+    case CloseStep::flush_page:
+      if (self->bridge) {
+        self->bridge->flush_page();
+      } else {
+        run_steps(self, self->close.page_flushed(FlushAnswer::not_available));
+      }
+      break;
+    case CloseStep::destroy_window:
+      if (self->controller) self->controller->Close();
+      self->controller.Reset();
+      break;
+    case CloseStep::start_commit_wait:
+      SetTimer(self->window, kCommitTimer, static_cast<UINT>(kStorageCommitDelay.count()), nullptr);
+      break;
+    case CloseStep::exit:
+      PostQuitMessage(0);
+      break;
+  }
+}
+
+void run_steps(MainWindow* self, const CloseSequence::Steps& steps) {
+  for (const CloseStep step : steps) run_step(self, step);
+}
+
+void request_close(MainWindow* self) {
+  run_steps(self, self->close.close_requested());
+}
+
+void fit_view(MainWindow* self) {
+  RECT bounds;
+  GetClientRect(self->window, &bounds);
+  if (self->controller) self->controller->put_Bounds(bounds);
+}
+
+// The web process died on its own: the app cannot go on.
+HRESULT watch_processes(MainWindow* self) {
+  EventRegistrationToken token;
+  return self->view->add_ProcessFailed(
+      callback<ICoreWebView2ProcessFailedEventHandler>(
+          [self](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
+            args->get_ProcessFailedKind(&kind);
+            const bool ended = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
+                               kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+            if (ended && !self->close.closing()) fail(self, L"the web process crashed");
+            return S_OK;
+          })
+          .Get(),
+      &token);
+}
+
+// The page's window.close().
+HRESULT watch_page_close(MainWindow* self) {
+  EventRegistrationToken token;
+  return self->view->add_WindowCloseRequested(callback<ICoreWebView2WindowCloseRequestedEventHandler>(
+                                                  [self](ICoreWebView2*, IUnknown*) {
+                                                    request_close(self);
+                                                    return S_OK;
+                                                  })
+                                                  .Get(),
+                                              &token);
+}
+
+HRESULT configure(ICoreWebView2* view) {
+  ComPtr<ICoreWebView2Settings> settings;
+  HRESULT result = view->get_Settings(&settings);
+  if (FAILED(result)) return result;
+  settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  settings->put_IsStatusBarEnabled(FALSE);
+  settings->put_AreDevToolsEnabled(FALSE);
+  settings->put_AreHostObjectsAllowed(FALSE);
+  return S_OK;
+}
+
+HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
+  ICoreWebView2* view = self->view.Get();
+  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, [self](FlushAnswer answer) {
+    run_steps(self, self->close.page_flushed(answer));
+  });
+  self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
+  for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
+                         self->dialogs->attach(view), apply_page_policies(view), watch_processes(self),
+                         watch_page_close(self)}) {
+    if (FAILED(result)) return result;
+  }
+  fit_view(self);
+  self->controller->put_IsVisible(TRUE);
+  self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  return view->Navigate(to_wide(kWindowsPageUrl).c_str());
+}
+
+HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environment) {
+  return environment->CreateCoreWebView2Controller(
+      self->window, callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                        [self, environment](HRESULT error, ICoreWebView2Controller* controller) {
+                          if (self->close.closing()) return S_OK;
+                          if (FAILED(error) || !controller) {
+                            fail(self, L"cannot create the web view (" + hresult_text(error) + L")");
+                            return S_OK;
+                          }
+                          self->controller = controller;
+                          HRESULT result = controller->get_CoreWebView2(&self->view);
+                          if (SUCCEEDED(result)) result = set_up_view(self, environment.Get());
+                          if (FAILED(result)) fail(self, L"cannot set up the web view (" + hresult_text(result) + L")");
+                          return S_OK;
+                        })
+                        .Get());
+}
+
+// The profile (and with it the notes) lives in %LOCALAPPDATA%\<app id>\EBWebView.
+std::wstring user_data_folder() {
+  PWSTR local = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
+  std::wstring folder = SUCCEEDED(result) && local ? std::wstring(local) + L"\\" + to_wide(kAppId) : L"";
+  CoTaskMemFree(local);
+  return folder;
+}
+
+HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
+  const std::wstring folder = user_data_folder();
+  if (folder.empty()) return E_FAIL;
+  return loader.create_environment(
+      nullptr, folder.c_str(), nullptr,
+      callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+          [self](HRESULT error, ICoreWebView2Environment* environment) {
+            const HRESULT result = FAILED(error) || !environment ? error : create_view(self, environment);
+            if (FAILED(result)) fail(self, L"cannot start the web view (" + hresult_text(result) + L")");
+            return S_OK;
+          })
+          .Get());
+}
+
+// The configured sizes are logical pixels of the window's inside.
+SIZE outer_size(HWND window, int width, int height) {
+  const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
+  RECT rect{0, 0, MulDiv(width, static_cast<int>(dpi), 96), MulDiv(height, static_cast<int>(dpi), 96)};
+  AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void on_timer(MainWindow* self, UINT_PTR timer) {
+  KillTimer(self->window, timer);
+  run_steps(self, timer == kDeadlineTimer ? self->close.deadline_passed() : self->close.commit_waited());
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  MainWindow* self = from(window);
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_CLOSE:
+      request_close(self);
+      return 0;
+    case WM_SIZE:
+      fit_view(self);
+      return 0;
+    case WM_SETFOCUS:
+      if (self->controller) self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      return 0;
+    case WM_GETMINMAXINFO: {
+      const SIZE least = outer_size(window, kWindowMinWidth, kWindowMinHeight);
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
+      return 0;
+    }
+    case WM_TIMER:
+      on_timer(self, wparam);
+      return 0;
+    case kAnswersReady:
+      if (self->bridge) self->bridge->deliver_answers();
+      return 0;
+    case kShowDialog:
+      if (self->dialogs) self->dialogs->show_next();
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// At the system's large-icon size (32 px when it reports none).
+HICON load_icon(HINSTANCE instance, int metric) {
+  const int size = GetSystemMetrics(metric);
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(NP_IDI_APP), IMAGE_ICON, size ? size : 32,
+                                       size ? size : 32, LR_DEFAULTCOLOR));
+}
+
+HWND create_window(HINSTANCE instance, MainWindow* self) {
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof(type);
+  type.lpfnWndProc = window_procedure;
+  type.hInstance = instance;
+  type.hIcon = load_icon(instance, SM_CXICON);
+  type.hIconSm = load_icon(instance, SM_CXSMICON);
+  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  type.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&type)) return nullptr;
+  const SIZE size = outer_size(nullptr, kWindowWidth, kWindowHeight);
+  return CreateWindowExW(0, kWindowClass, to_wide(kProductName).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                         CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance, self);
+}
+
+}  // namespace
+
+int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstring& failure) {
+  MainWindow self;
+  self.window = create_window(instance, &self);
+  if (!self.window) {
+    failure = to_wide(kRunFailedText) + L": cannot create the window";
+    return kExitFailure;
+  }
+  ShowWindow(self.window, SW_SHOWNORMAL);
+  if (const HRESULT result = start_web_view(&self, loader); FAILED(result)) {
+    fail(&self, L"cannot start the web view (" + hresult_text(result) + L")");
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // Before the window goes: the commands still queued are carried out.
+  self.bridge.reset();
+  if (self.controller) self.controller->Close();
+  DestroyWindow(self.window);
+  failure = self.failure;
+  return self.exit_status;
+}
+
+}  // namespace notepad::windows_shell

@@ -1,0 +1,118 @@
+#include "page_policies.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "com_callback.h"
+#include "core/app_identity.h"
+#include "core/download_names.h"
+#include "core/navigation_policy.h"
+#include "core/platform_files.h"
+#include "wide_text.h"
+
+namespace notepad::windows_shell {
+namespace {
+
+// The policy lets only web and mail addresses through to the system, so
+// nothing the page holds can start a program or open a local file.
+void open_outside(const std::wstring& url) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) std::fprintf(stderr, "%s: cannot open %s\n", kPackageName.data(), to_utf8(url).c_str());
+}
+
+// Whether the navigation may go on in the view. WebView2 starts a page's own
+// downloads (an <a download> of a blob) without navigating, so a blob: or
+// data: address that does navigate is refused rather than shown.
+bool allow(const std::wstring& url, bool new_window, bool user_gesture) {
+  switch (decide_navigation(kWindowsPageOrigin, {to_utf8(url), new_window, user_gesture})) {
+    case Navigation::load:
+      return true;
+    case Navigation::open_outside:
+      open_outside(url);
+      return false;
+    case Navigation::download:
+    case Navigation::ignore:
+      return false;
+  }
+  return false;
+}
+
+template <class Args>
+std::wstring uri_of(Args* args) {
+  LPWSTR uri = nullptr;
+  return SUCCEEDED(args->get_Uri(&uri)) ? take_co_string(uri) : std::wstring();
+}
+
+template <class Args>
+bool user_initiated(Args* args) {
+  BOOL initiated = FALSE;
+  return SUCCEEDED(args->get_IsUserInitiated(&initiated)) && initiated;
+}
+
+HRESULT guard_navigation(ICoreWebView2* view) {
+  EventRegistrationToken token;
+  return view->add_NavigationStarting(
+      callback<ICoreWebView2NavigationStartingEventHandler>(
+          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            if (!allow(uri_of(args), false, user_initiated(args))) args->put_Cancel(TRUE);
+            return S_OK;
+          })
+          .Get(),
+      &token);
+}
+
+// Handled without a new window: window.open gets null.
+HRESULT refuse_new_windows(ICoreWebView2* view) {
+  EventRegistrationToken token;
+  return view->add_NewWindowRequested(
+      callback<ICoreWebView2NewWindowRequestedEventHandler>(
+          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            allow(uri_of(args), true, user_initiated(args));
+            return args->put_Handled(TRUE);
+          })
+          .Get(),
+      &token);
+}
+
+// Unlike the backup commands, a browser-style download creates the folder.
+// Without a Downloads folder the web view keeps its own choice.
+void choose_destination(ICoreWebView2DownloadStartingEventArgs* args) {
+  const auto dir = platform::downloads_dir();
+  LPWSTR suggested = nullptr;
+  if (!dir || FAILED(args->get_ResultFilePath(&suggested))) return;
+  const std::filesystem::path name = download_file_name(std::filesystem::path(take_co_string(suggested)));
+  std::error_code error;
+  std::filesystem::create_directories(*dir, error);
+  args->put_ResultFilePath(unused_download_path(*dir, name).c_str());
+}
+
+HRESULT place_downloads(ICoreWebView2* view) {
+  ComPtr<ICoreWebView2_4> view4;
+  if (FAILED(view->QueryInterface(ICoreWebView2_4::iid, reinterpret_cast<void**>(view4.GetAddressOf())))) {
+    return S_OK;  // a runtime without download events: its own folder and naming
+  }
+  EventRegistrationToken token;
+  return view4->add_DownloadStarting(callback<ICoreWebView2DownloadStartingEventHandler>(
+                                         [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+                                           choose_destination(args);
+                                           return S_OK;
+                                         })
+                                         .Get(),
+                                     &token);
+}
+
+}  // namespace
+
+HRESULT apply_page_policies(ICoreWebView2* view) {
+  for (auto apply : {guard_navigation, refuse_new_windows, place_downloads}) {
+    if (const HRESULT result = apply(view); FAILED(result)) return result;
+  }
+  return S_OK;
+}
+
+}  // namespace notepad::windows_shell

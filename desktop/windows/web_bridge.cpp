@@ -1,0 +1,97 @@
+#include "web_bridge.h"
+
+#include "core/app_identity.h"
+#include "core/bridge_messages.h"
+#include "core/bridge_script.h"
+#include "core/page_flush.h"
+#include "core/platform_files.h"
+#include "wide_text.h"
+
+namespace notepad::windows_shell {
+namespace {
+
+// Answers arrive as message events; the bridge script tells its own apart by id.
+constexpr std::string_view kConnect = R"JS(function (receive) {
+  var view = window.chrome.webview;
+  view.addEventListener("message", function (event) {
+    if (typeof event.data === "string") receive(event.data);
+  });
+  return function (text, fail) {
+    try {
+      view.postMessage(text);
+    } catch (error) {
+      fail(error);
+    }
+  };
+})JS";
+
+constexpr std::string_view kPostFlushReport = "function (text) { window.chrome.webview.postMessage(text); }";
+
+// Only the page itself may call the host: a message from any other document
+// (an address the view was somehow sent to) is dropped unanswered.
+bool from_own_page(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  LPWSTR source = nullptr;
+  if (FAILED(args->get_Source(&source))) return false;
+  const std::string url = to_utf8(take_co_string(source));
+  const std::string prefix = std::string(kWindowsPageOrigin) + "/";
+  return url.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+WebBridge::WebBridge(HWND window, UINT answers_ready, std::function<void(FlushAnswer)> flushed)
+    : flushed_(std::move(flushed)) {
+  queue_.emplace([window, answers_ready] { PostMessageW(window, answers_ready, 0, 0); });
+}
+
+WebBridge::~WebBridge() {
+  queue_.reset();
+}
+
+HRESULT WebBridge::attach(ICoreWebView2* view) {
+  view_ = view;
+  const std::wstring script = to_wide(bridge_script(kConnect));
+  HRESULT result = view->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
+  if (FAILED(result)) return result;
+  EventRegistrationToken token;
+  return view->add_WebMessageReceived(callback<ICoreWebView2WebMessageReceivedEventHandler>(
+                                          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                            receive(args);
+                                            return S_OK;
+                                          })
+                                          .Get(),
+                                      &token);
+}
+
+void WebBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!from_own_page(args)) return;
+  LPWSTR text = nullptr;
+  if (FAILED(args->TryGetWebMessageAsString(&text))) return;
+  auto message = std::make_shared<const std::string>(to_utf8(take_co_string(text)));
+  if (const auto answer = read_flush_report(*message)) return flushed_(*answer);
+  // Every message goes through the queue, a refused one too, so that the
+  // answers keep the order of the calls.
+  queue_->enqueue(message_job(*message, message, platform::downloads_dir),
+                  [this](const std::string& answer) { post(answer); });
+}
+
+// Once the view has closed the post fails: there is no page left to answer.
+void WebBridge::post(const std::string& answer) {
+  view_->PostWebMessageAsString(to_wide(answer).c_str());
+}
+
+void WebBridge::deliver_answers() {
+  queue_->deliver_answers();
+}
+
+void WebBridge::flush_page() {
+  const std::wstring script = to_wide(flush_report_script(kPostFlushReport));
+  const HRESULT result = view_->ExecuteScript(
+      script.c_str(), callback<ICoreWebView2ExecuteScriptCompletedHandler>([this](HRESULT error, LPCWSTR) {
+                        if (FAILED(error)) flushed_(FlushAnswer::not_available);
+                        return S_OK;
+                      }).Get());
+  if (FAILED(result)) flushed_(FlushAnswer::not_available);
+}
+
+}  // namespace notepad::windows_shell

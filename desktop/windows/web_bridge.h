@@ -1,0 +1,42 @@
+// The host bridge over WebView2's web messages: the core's page script at
+// document creation, each message carried to the core and its answer posted
+// back. The commands run on the core's command queue; its answers come back
+// on the window's thread through `answers_ready`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "com_callback.h"
+#include "core/close_sequence.h"
+#include "core/command_queue.h"
+
+namespace notepad::windows_shell {
+
+class WebBridge {
+ public:
+  // `answers_ready` is posted to `window` when answers wait; the window then
+  // calls deliver_answers(). `flushed` hears the page's answer to flush_page().
+  WebBridge(HWND window, UINT answers_ready, std::function<void(FlushAnswer)> flushed);
+  // Completes and answers the commands still queued (a backup write the page
+  // issued reaches the disk before the process exits).
+  ~WebBridge();
+  WebBridge(const WebBridge&) = delete;
+  WebBridge& operator=(const WebBridge&) = delete;
+
+  HRESULT attach(ICoreWebView2* view);
+  void deliver_answers();
+  // Asks the page to store everything; `flushed` is called once with its answer.
+  void flush_page();
+
+ private:
+  void receive(ICoreWebView2WebMessageReceivedEventArgs* args);
+  void post(const std::string& answer);
+
+  ComPtr<ICoreWebView2> view_;
+  std::function<void(FlushAnswer)> flushed_;
+  std::optional<CommandQueue> queue_;
+};
+
+}  // namespace notepad::windows_shell
