@@ -1,0 +1,581 @@
+// A fake WebView2 loader (built as WebView2Loader.dll, placed beside the
+// shell's executable): its web view plays the page. It checks the window and
+// the profile folder, requests the page's resources, tries navigations,
+// posts bridge calls and checks their answers, then closes the page itself
+// and answers the shell's flush. What it saw goes to the file named by
+// NP_FAKE_LOG, ending with "ok" when everything was as expected.
+#include <shlwapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "webview2_interfaces.h"
+
+namespace {
+
+std::FILE* log_file = nullptr;
+int failures = 0;
+
+std::string utf8(std::wstring_view wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring wide(std::string_view text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+void note(const std::string& line) {
+  if (!log_file) return;
+  std::fprintf(log_file, "%s\n", line.c_str());
+  std::fflush(log_file);
+}
+
+void expect(bool condition, const std::string& what) {
+  note((condition ? "ok: " : "FAILED: ") + what);
+  if (!condition) ++failures;
+}
+
+LPWSTR co_string(std::wstring_view text) {
+  auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::copy(text.begin(), text.end(), out);
+  out[text.size()] = L'\0';
+  return out;
+}
+
+// Later, from the shell's message loop, as the real web view calls back.
+std::map<UINT_PTR, std::function<void()>> scheduled;
+void CALLBACK run_scheduled(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto work = std::move(scheduled[id]);
+  scheduled.erase(id);
+  work();
+}
+void later(std::function<void()> work) {
+  scheduled[SetTimer(nullptr, 0, 1, run_scheduled)] = std::move(work);
+}
+
+// The fake's objects live as long as the process.
+template <class Interface>
+struct Unknown : Interface {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    *object = nullptr;
+    if (riid != IID_IUnknown && riid != Interface::iid && !also(riid)) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  virtual bool also(REFIID) { return false; }
+};
+
+struct ICoreWebView2_4Stubs : Unknown<ICoreWebView2_4> {
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Source() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NavigateToString() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_SourceChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_HistoryChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_HistoryChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(LPCWSTR, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CapturePreview() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reload() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CanGoBack() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CanGoForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GoBack() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GoForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Stop() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddHostObjectToScript() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NavigateWithWebResourceRequest() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DOMContentLoaded() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CookieManager() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Environment() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TrySuspend() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Resume() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsSuspended() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameCreated() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameCreated() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_DownloadStarting() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2ControllerStubs : Unknown<ICoreWebView2Controller> {
+  HRESULT STDMETHODCALLTYPE get_IsVisible() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Bounds() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_GotFocus() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_GotFocus() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_LostFocus() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_LostFocus() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ParentWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Close() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2**) override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2EnvironmentStubs : Unknown<ICoreWebView2Environment> {
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR, ICoreWebView2WebResourceResponse**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2SettingsStubs : Unknown<ICoreWebView2Settings> {
+  HRESULT STDMETHODCALLTYPE get_IsScriptEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2NavigationStartingEventArgsStubs : Unknown<ICoreWebView2NavigationStartingEventArgs> {
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Cancel() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_NavigationId() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2WebMessageReceivedEventArgsStubs : Unknown<ICoreWebView2WebMessageReceivedEventArgs> {
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR*) override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2WebResourceRequestedEventArgsStubs : Unknown<ICoreWebView2WebResourceRequestedEventArgs> {
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Response() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDeferral() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ResourceContext() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2WebResourceRequestStubs : Unknown<ICoreWebView2WebResourceRequest> {
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Uri() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Method() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Method() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Content() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Content() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Headers() override { return E_NOTIMPL; }
+};
+
+struct ICoreWebView2WebResourceResponseStubs : Unknown<ICoreWebView2WebResourceResponse> {
+  HRESULT STDMETHODCALLTYPE get_Content() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Content() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Headers() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_StatusCode() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_StatusCode() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ReasonPhrase() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ReasonPhrase() override { return E_NOTIMPL; }
+};
+
+struct Settings : ICoreWebView2SettingsStubs {
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) override {
+    expect(!enabled, "the web view's own script dialogs are off");
+    return S_OK;
+  }
+};
+
+struct Request : ICoreWebView2WebResourceRequestStubs {
+  std::wstring uri;
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override {
+    *out = co_string(uri);
+    return S_OK;
+  }
+};
+
+struct Response : ICoreWebView2WebResourceResponseStubs {
+  int status = 0;
+  std::string headers;
+  ULONG64 bytes = 0;
+};
+
+struct ResourceArgs : ICoreWebView2WebResourceRequestedEventArgsStubs {
+  Request request;
+  Response* response = nullptr;
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override {
+    *out = &request;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* out) override {
+    response = static_cast<Response*>(out);
+    return S_OK;
+  }
+};
+
+struct NavigationArgs : ICoreWebView2NavigationStartingEventArgsStubs {
+  std::wstring uri;
+  BOOL user = FALSE;
+  BOOL cancelled = FALSE;
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override {
+    *out = co_string(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override {
+    *out = user;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancelled = cancel;
+    return S_OK;
+  }
+};
+
+struct MessageArgs : ICoreWebView2WebMessageReceivedEventArgsStubs {
+  std::wstring source, text;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* out) override {
+    *out = co_string(source);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* out) override {
+    *out = co_string(text);
+    return S_OK;
+  }
+};
+
+constexpr const wchar_t* kPage = L"https://app.localhost/index.html";
+
+struct View : ICoreWebView2_4Stubs {
+  Settings settings;
+  std::wstring filter, script;
+  ICoreWebView2WebResourceRequestedEventHandler* on_resource = nullptr;
+  ICoreWebView2NavigationStartingEventHandler* on_navigation = nullptr;
+  ICoreWebView2WebMessageReceivedEventHandler* on_message = nullptr;
+  ICoreWebView2WindowCloseRequestedEventHandler* on_close = nullptr;
+  std::vector<std::string> answers;
+  std::function<void()> answered;  // when the expected answers are in
+
+  bool also(REFIID riid) override {
+    return riid == ICoreWebView2::iid || riid == ICoreWebView2_2::iid || riid == ICoreWebView2_3::iid;
+  }
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** out) override {
+    *out = &settings;
+    return S_OK;
+  }
+  template <class Handler>
+  static HRESULT keep(Handler* given, Handler** kept, EventRegistrationToken* token) {
+    given->AddRef();
+    *kept = given;
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+    return keep(handler, &on_navigation, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+    return keep(handler, &on_message, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+    return keep(handler, &on_resource, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+    return keep(handler, &on_close, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler*,
+                                                    EventRegistrationToken*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*,
+                                              EventRegistrationToken*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
+                                                   EventRegistrationToken*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*,
+                                                 EventRegistrationToken*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    filter = uri;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR text, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override {
+    script = text;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override {
+    answers.push_back(utf8(text));
+    if (answers.size() == 3 && answered) later(answered);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+
+  void post(const wchar_t* source, const std::string& text) {
+    MessageArgs args;
+    args.source = source;
+    args.text = wide(text);
+    on_message->Invoke(this, &args);
+  }
+};
+
+struct Controller : ICoreWebView2ControllerStubs {
+  View view;
+  BOOL visible = FALSE;
+  bool closed = false;
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+    visible = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override {
+    *out = &view;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override;
+};
+
+struct Environment : ICoreWebView2EnvironmentStubs {
+  Controller controller;
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** out) override {
+    auto* response = new Response;
+    response->status = status;
+    response->headers = utf8(headers);
+    STATSTG stat{};
+    if (content && SUCCEEDED(content->Stat(&stat, STATFLAG_NONAME))) response->bytes = stat.cbSize.QuadPart;
+    *out = response;
+    return S_OK;
+  }
+};
+
+Environment environment;
+std::wstring saved_file;
+
+void check_window(HWND parent) {
+  wchar_t title[64] = {};
+  GetWindowTextW(parent, title, 64);
+  expect(utf8(title) == "青禾记事", "the window is titled 青禾记事");
+  RECT inside;
+  GetClientRect(parent, &inside);
+  const UINT dpi = GetDpiForWindow(parent);
+  expect(inside.right == MulDiv(1100, dpi, 96) && inside.bottom == MulDiv(740, dpi, 96),
+         "the window's inside is 1100 x 740 logical pixels");
+  MINMAXINFO limits{};
+  SendMessageW(parent, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT least{0, 0, MulDiv(360, dpi, 96), MulDiv(640, dpi, 96)};
+  AdjustWindowRectExForDpi(&least, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  expect(limits.ptMinTrackSize.x == least.right - least.left && limits.ptMinTrackSize.y == least.bottom - least.top,
+         "the window's inside is kept at 360 x 640 or more");
+}
+
+HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
+                                                  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  check_window(parent);
+  handler->AddRef();
+  later([this, handler] { handler->Invoke(S_OK, &controller); });
+  return S_OK;
+}
+
+void request(View& view, const wchar_t* uri, int status, const std::string& what) {
+  ResourceArgs args;
+  args.request.uri = uri;
+  view.on_resource->Invoke(&view, &args);
+  expect(args.response && args.response->status == status, what);
+  if (status != 200 || !args.response) return;
+  const std::string& headers = args.response->headers;
+  expect(headers.find("Content-Type: text/html") != std::string::npos, "the page is served as HTML");
+  expect(headers.find("Content-Security-Policy: ") != std::string::npos, "the page has its script policy");
+  expect(args.response->bytes > 100'000, "the page is served whole, decompressed");
+}
+
+void navigate(View& view, const wchar_t* uri, BOOL user, bool allowed) {
+  NavigationArgs args;
+  args.uri = uri;
+  args.user = user;
+  view.on_navigation->Invoke(&view, &args);
+  expect(!args.cancelled == allowed, utf8(uri) + (allowed ? " loads" : " is refused"));
+}
+
+struct Answer {
+  std::string id, ok, value;
+};
+Answer read_answer(const std::string& text) {
+  const auto parsed = notepad::json::parse(text);
+  const auto* id = parsed ? parsed->find("id") : nullptr;
+  const auto* ok = parsed ? parsed->find("ok") : nullptr;
+  const auto* value = parsed ? parsed->find("value") : nullptr;
+  if (!id || !ok || !value) return {};
+  return {id->text, ok->text, value->text};
+}
+
+void check_answers(View& view) {
+  const Answer saved = read_answer(view.answers[0]);
+  expect(saved.id == "1" && saved.ok == "true" && saved.value.ends_with("np-fake-webview.json"),
+         "save_to_downloads answers with the file's path: " + view.answers[0]);
+  saved_file = wide(saved.value);
+  const Answer loaded = read_answer(view.answers[1]);
+  expect(loaded.id == "2" && loaded.ok == "true" && loaded.value == "青禾 ✓",
+         "load_from_downloads answers with the text: " + view.answers[1]);
+  const Answer unknown = read_answer(view.answers[2]);
+  expect(unknown.id == "3" && unknown.ok == "false" && unknown.value == "command no_such_command not found",
+         "an unknown command is refused: " + view.answers[2]);
+}
+
+void close_page(View& view) {
+  check_answers(view);
+  expect(view.answers.size() == 3, "a message from another origin is not answered");
+  note("the page closes itself");
+  view.on_close->Invoke(&view, nullptr);
+  expect(!environment.controller.visible, "the view is hidden at once");
+}
+
+// The page: its resources, navigations, and calls of the bridge.
+void run_page(View& view) {
+  expect(view.filter == L"https://app.localhost/*", "requests on the page's origin are answered by the shell");
+  expect(view.script.find(L"__notepadHost") != std::wstring::npos, "the bridge script runs before the page");
+  request(view, kPage, 200, "the page is served");
+  request(view, L"https://app.localhost/absent.js", 404, "an unknown asset is not found");
+  navigate(view, kPage, FALSE, true);
+  navigate(view, L"file:///C:/windows/win.ini", TRUE, false);
+  navigate(view, L"https://example.org/", FALSE, false);
+  view.answered = [&view] { close_page(view); };
+  view.post(kPage, R"({"id":1,"name":"save_to_downloads","args":{"data":"青禾 ✓","name":"np-fake-webview.json"}})");
+  view.post(kPage, R"({"id":2,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
+  view.post(L"https://example.org/", R"({"id":9,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
+  view.post(kPage, R"({"id":3,"name":"no_such_command","args":{}})");
+}
+
+HRESULT View::Navigate(LPCWSTR uri) {
+  expect(std::wstring(uri) == kPage, "the view loads " + utf8(uri));
+  later([this] { run_page(*this); });
+  return S_OK;
+}
+
+// The page's flush: answered through the bridge's channel, as the page would.
+HRESULT View::ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  const std::wstring script = text;
+  expect(script.find(L"await page.flush()") != std::wstring::npos, "the shell asks the page to flush");
+  handler->AddRef();
+  later([this, handler] {
+    handler->Invoke(S_OK, L"{}");
+    post(kPage, R"({"flushed":0})");
+  });
+  return S_OK;
+}
+
+HRESULT Controller::Close() {
+  if (closed) return S_OK;
+  closed = true;
+  expect(!saved_file.empty() && DeleteFileW(saved_file.c_str()), "the saved file was there");
+  note("the view is closed after the page's flush");
+  note(failures ? "FAILED" : "ok");
+  return S_OK;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR,
+                                                                                                  LPWSTR* version) {
+  *version = co_string(L"fake");
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions*,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  wchar_t path[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"NP_FAKE_LOG", path, MAX_PATH)) log_file = _wfopen(path, L"wb");
+  expect(std::wstring(user_data_folder).ends_with(L"\\com.quorin.notepad"),
+         "the profile lives in the folder named after the application id: " + utf8(user_data_folder));
+  handler->AddRef();
+  later([handler] { handler->Invoke(S_OK, &environment); });
+  return S_OK;
+}

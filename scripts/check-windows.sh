@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows host with mingw-w64 on Debian 12 and runs its
+# checks under Wine (what they cover: README, "Windows host"). Not part of
+# ctest: the Linux build and its tests need none of this.
+#
+# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, libbrotli-dev and cmake
+# (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
+# decoder are fetched once with apt-get source into the build folder.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${NP_WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
+DEPS="$BUILD/deps"
+mkdir -p "$DEPS"
+
+# The embedding tool runs here, on the build machine.
+if [[ ! -x "$DEPS/embed_assets" || "$ROOT/desktop/tools/embed_assets.cpp" -nt "$DEPS/embed_assets" ]]; then
+  g++ -std=c++20 -O2 "$ROOT/desktop/tools/embed_assets.cpp" -lbrotlienc -o "$DEPS/embed_assets"
+fi
+
+# Debian's Brotli release, through apt with a source list of its own (the
+# system's lists are left as they are).
+fetch_brotli() {
+  local apt_dir="$DEPS/apt"
+  mkdir -p "$apt_dir/lists/partial"
+  cat > "$apt_dir/debian-src.sources" <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir"
+    -o "Dir::State::Lists=$apt_dir/lists")
+  apt-get -qq "${options[@]}" update
+  (cd "$DEPS" && apt-get -qq "${options[@]}" source --download-only brotli)
+  tar -xzf "$DEPS"/brotli_*.orig.tar.gz -C "$DEPS"
+}
+BROTLI_SOURCE="$(find "$DEPS" -maxdepth 1 -type d -name 'brotli-*' | head -n 1)"
+if [[ -z "$BROTLI_SOURCE" ]]; then
+  fetch_brotli
+  BROTLI_SOURCE="$(find "$DEPS" -maxdepth 1 -type d -name 'brotli-*' | head -n 1)"
+fi
+
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+  -DBUILD_TESTING=OFF -DNP_WINDOWS_CHECKS=ON \
+  -DNP_EMBED_ASSETS="$DEPS/embed_assets" -DNP_BROTLI_SOURCE="$BROTLI_SOURCE" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+
+WINE64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
+export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all
+CHECKS="$BUILD/desktop/windows/tests"
+echo "== the resource: icon sizes and version strings"
+"$WINE64" "$CHECKS/resource_check.exe" "$BUILD/notepad-desktop.exe"
+echo "== the commands as bridge messages, through the command queue"
+"$WINE64" "$CHECKS/windows_smoke.exe"
+echo "== the shell against a fake web view (its window needs a display)"
+# Wine's session keeps the display it started with: let the last one end first.
+"$WINESERVER" -w
+rm -rf "$CHECKS/shell" && mkdir -p "$CHECKS/shell"
+cp "$BUILD/notepad-desktop.exe" "$CHECKS/WebView2Loader.dll" "$CHECKS/shell/"
+NP_FAKE_LOG="$CHECKS/shell/fake-webview.log" timeout 300 xvfb-run -a "$WINE64" "$CHECKS/shell/notepad-desktop.exe" || {
+  echo "the shell ended with $?" >&2
+  cat "$CHECKS/shell/fake-webview.log" >&2
+  exit 1
+}
+"$WINESERVER" -w
+cat "$CHECKS/shell/fake-webview.log"
+tail -n 1 "$CHECKS/shell/fake-webview.log" | grep -qx "ok"
+echo "Windows checks passed"
