@@ -21,6 +21,7 @@ namespace {
 
 constexpr UINT kAnswersReady = WM_APP + 1;
 constexpr UINT kShowDialog = WM_APP + 2;
+constexpr UINT kPageFlushed = WM_APP + 3;  // wparam: the FlushAnswer
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr UINT_PTR kCommitTimer = 2;
 
@@ -143,8 +144,10 @@ HRESULT configure(ICoreWebView2* view) {
 
 HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
   ICoreWebView2* view = self->view.Get();
+  // The steps run from the message loop: closing the view from inside one of
+  // its own events is not done.
   self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, [self](FlushAnswer answer) {
-    run_steps(self, self->close.page_flushed(answer));
+    PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
   });
   self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
   for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
@@ -242,6 +245,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case kShowDialog:
       if (self->dialogs) self->dialogs->show_next();
+      return 0;
+    case kPageFlushed:
+      run_steps(self, self->close.page_flushed(static_cast<FlushAnswer>(wparam)));
       return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);

@@ -18,7 +18,9 @@ Function entry(HMODULE module, const char* name) {
 }  // namespace
 
 std::variant<WebViewLoader, std::wstring> load_webview() {
-  HMODULE module = LoadLibraryW(L"WebView2Loader.dll");
+  // From the executable's folder only: a DLL of that name in the working
+  // folder or on PATH must never be loaded in its place.
+  HMODULE module = LoadLibraryExW(L"WebView2Loader.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
   if (!module) return std::wstring(L"WebView2Loader.dll 缺失或无法载入：请重新安装青禾记事。");
   const auto version = entry<BrowserVersionFunction>(module, "GetAvailableCoreWebView2BrowserVersionString");
   const auto create = entry<CreateEnvironmentFunction>(module, "CreateCoreWebView2EnvironmentWithOptions");
