@@ -42,7 +42,10 @@ if [[ -z "$BROTLI_SOURCE" ]]; then
   BROTLI_SOURCE="$(find "$DEPS" -maxdepth 1 -type d -name 'brotli-*' | head -n 1)"
 fi
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+# The toolchain is chosen when the build folder is made, once.
+TOOLCHAIN=()
+[[ -f "$BUILD/CMakeCache.txt" ]] || TOOLCHAIN=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake")
+cmake -S "$ROOT" -B "$BUILD" "${TOOLCHAIN[@]}" \
   -DBUILD_TESTING=OFF -DNP_WINDOWS_CHECKS=ON \
   -DNP_EMBED_ASSETS="$DEPS/embed_assets" -DNP_BROTLI_SOURCE="$BROTLI_SOURCE" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
