@@ -94,7 +94,9 @@ def kill_all(pids):
             pass
 
 
-def one_run(tree):
+def one_run(tree, after_kill=None):
+    """Types, kills and measures; `after_kill(home)` then sees the profile
+    the kill left behind, before it is removed."""
     home = AppHome()
     try:
         process = start(home)
@@ -108,6 +110,8 @@ def one_run(tree):
             kill_all(tree_pids)
         stored = max(0, stored_keys(home))
         window = killed_at - sent[stored] if stored < len(sent) else 0.0
+        if after_kill:
+            after_kill(home)
         return len(sent), stored, window
     finally:
         home.remove()
@@ -123,7 +127,7 @@ def main():
         windows.append(window)
         print(f"run {run + 1}: typed {typed}, stored {stored}, loss window {window * 1000:.0f} ms", flush=True)
     print(f"SUMMARY kill {'process tree' if tree else 'host only'}: {runs} runs, "
-          f"median loss {statistics.median(windows) * 1000:.0f} ms, worst {max(windows) * 1000:.0f} ms")
+          f"median loss {statistics.median(windows) * 1000:.0f} ms, worst {max(windows) * 1000:.0f} ms  [goal < 1500 ms]")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,9 @@ import time
 
 APP_ID = "com.quorin.notepad"
 TITLE = "青禾记事"
+# The page's settings with the first note opened at start; a click enters edit mode.
+SETTINGS = {"theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
+            "bulkDeleteWarn": True, "editEnter": "click"}
 
 
 def wait_for(condition, timeout=20.0, interval=0.05, what="condition"):
@@ -113,6 +116,15 @@ class AppHome:
         finally:
             db.close()
 
+    def seed_notes(self, notes):
+        """A profile holding these notes, the first opened at start; only while the app is not running."""
+        self.write_local_storage({"notepad_files_v4": json.dumps(notes, ensure_ascii=False),
+                                  "notepad_settings_v1": json.dumps(SETTINGS)})
+
+    def stored_notes(self):
+        """The note list in local storage (empty when it lives elsewhere)."""
+        return json.loads(self.read_local_storage().get("notepad_files_v4", "[]"))
+
 
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -161,17 +173,21 @@ class X11:
         self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
         self.lib.XFlush(self.display)
 
+    def row(self, window, x, y, width, step=1):
+        """Pixels (0xRRGGBB) along one horizontal line of the window; empty when it cannot be read."""
+        image = self.lib.XGetImage(self.display, window, x, y, width, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return []
+        try:
+            return [self.lib.XGetPixel(image, i, 0) for i in range(0, width, step)]
+        finally:
+            self.lib.XDestroyImage(image)
+
     def colours(self, window, width, height):
         """Distinct colours along a few horizontal lines of the window."""
         seen = set()
         for row in range(1, 8):
-            y = height * row // 8
-            image = self.lib.XGetImage(self.display, window, 0, y, width, 1, 0xFFFFFFFF, 2)  # ZPixmap
-            if not image:
-                continue
-            for x in range(0, width, 4):
-                seen.add(self.lib.XGetPixel(image, x, 0))
-            self.lib.XDestroyImage(image)
+            seen.update(self.row(window, 0, height * row // 8, width, step=4))
         return len(seen)
 
 
@@ -260,6 +276,12 @@ class App:
             return [w for w in visible_windows() if w != self.window and self._belongs(w)]
 
         return wait_for(found, timeout, what="a page dialog")[0]
+
+    def edit_open_note(self):
+        """Clicks into the open note's body (edit mode with SETTINGS) and puts the caret at its end."""
+        _, _, width, height = window_geometry(self.window)
+        self.click(width * 2 // 3, height // 2)
+        self.press("ctrl+End")
 
     def type_text(self, text):
         # Through XTEST into the focused window: GTK ignores keys sent to a window directly.

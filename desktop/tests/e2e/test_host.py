@@ -4,7 +4,6 @@ Environment (set by ctest): NP_HOST_EXE, the executable; NP_PROBE_EXE, the same
 shell serving bridge_probe.html.
 """
 
-import json
 import os
 import signal
 import subprocess
@@ -125,21 +124,15 @@ class ClosingLosesNothing(HostTestCase):
 
     def seed_one_note(self):
         """A profile with one empty note, which the start opens for editing with a single click."""
-        note = {"id": "f_1_seed", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000}
-        self.home.write_local_storage({
-            "notepad_files_v4": json.dumps([note]),
-            "notepad_settings_v1": json.dumps({
-                "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
-                "bulkDeleteWarn": True, "editEnter": "click"})})
+        self.home.seed_notes([{"id": "f_1_seed", "name": "", "title": "", "content": "",
+                               "updated": 1_700_000_000_000}])
 
     def start_editing(self):
         """Starts and puts the caret at the end of the open note's body."""
         app = self.start()
-        window = app.wait_window()
+        app.wait_window()
         app.wait_painted()
-        _, _, width, height = window_geometry(window)
-        app.click(width * 2 // 3, height // 2)
-        app.press("ctrl+End")
+        app.edit_open_note()
         return app
 
     def ask_to_delete_everything(self, app):
@@ -148,8 +141,7 @@ class ClosingLosesNothing(HostTestCase):
         return app.wait_dialog()
 
     def stored_text(self):
-        notes = json.loads(self.home.read_local_storage().get("notepad_files_v4", "[]"))
-        return " ".join(note.get("content", "") for note in notes)
+        return " ".join(note.get("content", "") for note in self.home.stored_notes())
 
     def expect_quick_clean_exit(self, app, started):
         self.assertEqual(app.wait_exit(), 0, app.stderr)
