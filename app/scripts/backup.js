@@ -113,15 +113,20 @@ function npFlushExternal() {
   if (!npStartupReadDone) return Promise.resolve();
   const text = notesText();
   npWriteExt(EXT_DATA_FILE, text);
+  const host = npDesktop();
+  return Promise.all([
+    host ? npSaveToDownloads(host, text, EXT_DATA_FILE) : null,
+    npWriteCategoriesExternal(),
+  ]).then(() => {});
+}
+
+// The categories file alone; settles once the desktop host has answered.
+function npWriteCategoriesExternal() {
   const catText = readStorage(CAT_KEY);
   const cats = catText == null ? [] : parseJson(catText);
   if (cats !== undefined) npWriteExt(EXT_CAT_FILE, JSON.stringify(cats));
   const host = npDesktop();
-  if (!host) return Promise.resolve();
-  return Promise.all([
-    npSaveToDownloads(host, text, EXT_DATA_FILE),
-    npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE),
-  ]).then(() => {});
+  return host ? npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE) : Promise.resolve();
 }
 
 function npSaveExternal() {
@@ -142,8 +147,14 @@ function npReadAndroidFile(docs, name) {
   return null;
 }
 
-// Calls cb exactly once: with the parsed file, or null when there is none.
-function npLoadExternalFile(name, cb) {
+// What a read of the backup answers when the file holds exactly the local
+// list's text: nothing to restore and nothing to write back.
+const BACKUP_SAME_AS_LOCAL = {};
+
+// Calls cb exactly once: with the parsed file, or null when there is none,
+// or BACKUP_SAME_AS_LOCAL when the desktop's file is the text `localText`
+// (which spares parsing and rewriting a large collection at every start).
+function npLoadExternalFile(name, cb, localText) {
   const docs = npAndroidDocs();
   const found = docs ? npReadAndroidFile(docs, name) : null;
   if (found) {
@@ -156,13 +167,17 @@ function npLoadExternalFile(name, cb) {
     return;
   }
   npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
+    if (localText && text === localText) {
+      cb(BACKUP_SAME_AS_LOCAL);
+      return;
+    }
     const value = parseJson(text);
     cb(value === undefined ? null : value);
   }, () => cb(null));
 }
 
-function npLoadExternal(cb) {
-  npLoadExternalFile(EXT_DATA_FILE, cb);
+function npLoadExternal(cb, localText) {
+  npLoadExternalFile(EXT_DATA_FILE, cb, localText);
 }
 
 function npLoadExternalCat(cb) {
@@ -266,12 +281,16 @@ function loadFiles() {
   files = readLocalFiles();
   if (files.length) {
     runLoadRefresh();
+    const localText = startupNotesText;
+    startupNotesText = null;
     npLoadExternal((value) => {
       npStartupReadDone = true;
-      if (!applyBackup(value)) npSaveExternal();
-    });
+      if (value === BACKUP_SAME_AS_LOCAL) npWriteCategoriesExternal();
+      else if (!applyBackup(value)) npSaveExternal();
+    }, localText);
     return;
   }
+  startupNotesText = null;
   npLoadExternal((value) => {
     npStartupReadDone = true;
     if (!applyBackup(value)) createFirstNote();

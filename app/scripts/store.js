@@ -26,8 +26,14 @@ function normalizeFileList(value) {
 
 // The legacy key is read only when the current one holds nothing; a damaged
 // current value gives an empty list rather than older notes.
+// The stored list's text as read at start-up, until the backup has been
+// compared with it.
+let startupNotesText = null;
+
 function readLocalFiles() {
   const text = notesInDb ? notesDbText : readStorage(STORAGE_KEY);
+  notesDbText = null;
+  startupNotesText = text;
   if (!text) return notesInDb ? [] : normalizeFileList(parseJson(readStorage(LEGACY_KEY)));
   const value = parseJson(text);
   if (!Array.isArray(value)) keepDamagedNotesAside(text);
@@ -89,6 +95,8 @@ function notesText() {
 }
 
 function saveFiles() {
+  // The list now differs from the text read at start-up.
+  startupNotesText = null;
   storeNotesText(notesText());
   npSaveExternal();
 }

@@ -120,6 +120,24 @@ test.describe('desktop backup', () => {
     }
   });
 
+  test('a backup holding exactly the local list is not written again at start; a start that changed the list writes it', async () => {
+    const local = [note('l1'), note('l2')];
+    const purged = [note('l1'), note('gone', { trashed: true, trashedAt: 1 })];
+    for (const [stored, written] of [[local, false], [purged, true]]) {
+      const host = createFakeHost();
+      const text = JSON.stringify(stored);
+      host.downloads.set(DATA, text);
+      const { page, context } = await app.open({ host, storage: { notepad_files_v4: text }, beforeLoad: pauseClock });
+      await present(page, '.file-item[data-id="l1"]');
+      await page.clock.runFor(600);
+      await eventually(() => saves(host, CATS).length === 1, 'the categories file');
+      await settle(page);
+      assert.strictEqual(saves(host, DATA).length, written ? 1 : 0);
+      assert.deepStrictEqual(JSON.parse(host.downloads.get(DATA)).map((f) => f.id), written ? ['l1'] : ['l1', 'l2']);
+      await context.close();
+    }
+  });
+
   test('ten saves within half a second make one write of each file', async () => {
     const { host, page } = await openPastStartupWrite(app);
 
