@@ -40,8 +40,14 @@ BODY_POINT = (700, 300)
 def start(home):
     home.write_local_storage({"notepad_files_v4": json.dumps([NOTE]), "notepad_settings_v1": SETTINGS})
     process = subprocess.Popen([HOST], env=home.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window = wait_for(lambda: visible_windows(), timeout=30, what="the window")[0]
-    time.sleep(1.5)  # the page's start-up and the first note's opening
+    try:
+        window = wait_for(lambda: visible_windows(), timeout=60, what="the window")[0]
+        # The page writes its first backup once it has started; on a busy machine that takes seconds.
+        wait_for(lambda: home.read_download("notepad_data.json"), timeout=60, what="the page's first backup")
+    except TimeoutError:
+        kill_all(descendants(process.pid))
+        process.wait()
+        raise
     xdotool("mousemove", "--window", str(window), *map(str, BODY_POINT), "click", "--repeat", "2", "1")
     time.sleep(0.3)
     xdotool("key", "ctrl+End")

@@ -2,9 +2,11 @@
 stopping it, its whole process tree, the backup's notes, and the tally of
 problems behind each scenario's PASS or FAIL line."""
 
+import html
 import importlib.util
 import json
 import os
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -67,8 +69,10 @@ def backup_notes(home):
     return notes
 
 
-def contents(notes):
-    return {note.get("id"): note.get("content", "") for note in notes}
+def texts(notes):
+    """Each note's body as text, by id: no markup, entities read, no-break spaces as spaces."""
+    return {note.get("id"): html.unescape(re.sub(r"<[^>]*>", "", note.get("content", ""))).replace("\xa0", " ")
+            for note in notes}
 
 
 class Problems:
@@ -93,5 +97,6 @@ class Problems:
     def verdict(self, figures):
         """Prints the scenario's one line; True when it passed."""
         state = "PASS" if not self.found else f"FAIL ({len(self.found)} problems)"
-        print(f"{state} {self.scenario}: {figures}", flush=True)
+        load = os.getloadavg()[0]
+        print(f"{state} {self.scenario}: {figures} (load average {load:.1f} on {os.cpu_count()} cores)", flush=True)
         return not self.found

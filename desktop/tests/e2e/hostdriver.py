@@ -78,6 +78,12 @@ class AppHome:
         except FileNotFoundError:
             return None
 
+    def remove_download(self, name):
+        try:
+            os.remove(self.download_path(name))
+        except FileNotFoundError:
+            pass
+
     def seed_download(self, name, text):
         with open(self.download_path(name), "w", encoding="utf-8") as f:
             f.write(text)
