@@ -183,4 +183,16 @@ test.describe('rules by screen width', { timeout: 120000 }, () => {
       assert.deepStrictEqual(seen, [sidebar, padding, title, columns, icon, label], `${width}px`);
     }
   });
+
+  test('simple mode keeps three tool buttons, one insert item and the three sizes', async () => {
+    const { page } = await app.open({
+      storage: { notepad_files_v4: JSON.stringify(NOTES), notepad_settings_v1: JSON.stringify({ mode: 'simple' }) },
+    });
+    const shown = (sel) => page.evaluate((s) => Array.from(document.querySelectorAll(s))
+      .filter((el) => getComputedStyle(el).display !== 'none').length, sel);
+    assert.deepStrictEqual(
+      [await shown('.bottom-bar .bar-btn'), await shown('.insert-item'), await shown('#fontSizeRowSimple'),
+        await shown('#fontSizeRowStandard')],
+      [3, 1, 1, 0]);
+  });
 });

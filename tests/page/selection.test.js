@@ -55,6 +55,8 @@ test.describe('the batch bar', () => {
   test('on a phone it floats as a card and still slides wholly out of view', async () => {
     const viewport = { width: 390, height: 800 };
     const { page, context } = await openSidebar(app, { notes: [note('a'), note('b')], viewport });
+    // On a phone the list lies in the drawer.
+    await page.click('#collapseBtn');
     await rightClick(page, 'a');
     await page.waitForTimeout(400);
     const { box } = await bar(page);
