@@ -41,7 +41,8 @@ def compare(expected, lines, notes):
     wanted = texts(expected)
     faults = [f"{i} missing" for i in wanted if i not in found]
     faults += [f"{i} changed" for i in wanted if i in found and i != SMALL["id"] and found[i] != wanted[i]]
-    faults += [f"line {line!r} missing" for line in lines if line not in found.get(SMALL["id"], "")]
+    small = found.get(SMALL["id"], "")
+    faults += [f"line {line!r} missing (the note holds {small!r})" for line in lines if line not in small]
     return faults
 
 

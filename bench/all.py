@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Runs every benchmark and prints one table: each figure beside its goal or floor.
+
+    python3 bench/all.py [--quick] [NAME ...]      (after a build; default: all)
+
+Each benchmark's whole output is kept in a log folder (printed at the end);
+the table takes from it the lines that state a goal ("[goal …]" or
+"[target …]"), a floor ("floor N ms", with the ratio beside it), or the
+start-up summaries, where the floor is MiniBrowser with compositing off.
+Benchmarks that need a display run under `xvfb-run -a`, the real app under
+`dbus-run-session` too. --quick runs the app benchmarks with fewer runs.
+A benchmark that fails shows as a FAILED row naming its log; the exit status
+is then 1.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+XVFB = ["xvfb-run", "-a"]
+BUS = ["dbus-run-session", "--"]
+
+# name: (command, its arguments, its arguments with --quick)
+BENCHMARKS = {
+    "host-startup": (["bash", "bench/host-startup.sh"], [], ["2"]),
+    "backup-write": (["bash", "bench/backup-write.sh"], [], ["10", "1"]),
+    "list-render": (["node", "bench/list-render.js"], [], []),
+    "list-drag": (["node", "bench/list-drag.js"], [], []),
+    "typing": (["node", "bench/typing.js"], [], []),
+    "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
+    "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),
+    "many-pictures": ([*XVFB, "node", "bench/many-pictures.js"], [], []),
+    "typing-loss host": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10"], ["3"]),
+    "typing-loss tree": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10", "--tree"], ["3", "--tree"]),
+}
+
+GOAL = re.compile(r"\s*\[(?:goal|target)[:\s]*([^\]]*)\]")
+FLOOR = re.compile(r"\s+floor\s+(\d[\d.]*\s*\w+)(?:\s+(\d[\d.]*x))?(.*)$")
+STARTUP = re.compile(r"^SUMMARY (\S+) .*paint_ms=(\S+) rss_mib=(\S+)")
+STARTUP_FLOOR = "minibrowser-no-compositing"
+
+
+def run(name, quick, logs):
+    """Runs one benchmark into its log; returns (exit status, output)."""
+    command, full_args, quick_args = BENCHMARKS[name]
+    command = command + (quick_args if quick else full_args)
+    log = os.path.join(logs, name.replace(" ", "-") + ".log")
+    print(f"running {name}: {' '.join(command)}", flush=True)
+    with open(log, "w") as out:
+        status = subprocess.run(command, cwd=ROOT, stdout=out, stderr=subprocess.STDOUT).returncode
+    with open(log) as f:
+        return status, f.read(), log
+
+
+def compact(text):
+    return re.sub(r"\s{2,}", " ", text).strip(" :,")
+
+
+def startup_rows(lines):
+    """The host's start-up summaries beside the compositing-off MiniBrowser."""
+    found = {m.group(1): m for m in map(STARTUP.match, lines) if m}
+    floor = found.get(STARTUP_FLOOR)
+    if not floor:
+        return []
+    paint, rss = float(floor.group(2)), float(floor.group(3))
+    beside = f"floor {paint:.0f} ms, {rss:.1f} MiB"
+    return [(label, f"paint {m.group(2)} ms ({float(m.group(2)) / paint:.2f}x), "
+                    f"RSS {m.group(3)} MiB ({float(m.group(3)) - rss:+.1f})", beside)
+            for label, m in found.items() if label.startswith("host-")]
+
+
+def rows(output):
+    """(section, figure, goal or floor) for each line that states one."""
+    lines = output.splitlines()
+    table, section = startup_rows(lines), ""
+    for line in lines:
+        goal, floor = GOAL.search(line), FLOOR.search(line)
+        if goal:
+            figure = compact(GOAL.sub("", line).removeprefix("SUMMARY "))
+            table.append((section, figure, "goal " + goal.group(1).strip()))
+        elif floor:
+            beside = " ".join(filter(None, ["floor " + floor.group(1), floor.group(2), compact(floor.group(3))]))
+            table.append((section, compact(line[:floor.start()]), beside))
+        elif line.strip() and not line.startswith((" ", "SUMMARY", "run ")):
+            section = re.split(r"[,(;:]", line.strip())[0][:28].strip()
+    return table
+
+
+def print_table(results):
+    body = [("benchmark", "figure", "goal / floor")]
+    for name, table in results:
+        body += [(name if i == 0 else "", f"{s}: {fig}" if s else fig, goal) for i, (s, fig, goal) in enumerate(table)]
+    widths = [max(len(row[i]) for row in body) for i in range(2)]
+    for i, row in enumerate(body):
+        print(f"{row[0]:<{widths[0]}} | {row[1]:<{widths[1]}} | {row[2]}")
+        if i == 0:
+            print("-" * (widths[0] + 1) + "+" + "-" * (widths[1] + 2) + "+" + "-" * 14)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quick", action="store_true", help="fewer runs where a benchmark takes a count")
+    parser.add_argument("names", nargs="*", metavar="NAME", help="any of " + ", ".join(BENCHMARKS))
+    args = parser.parse_args()
+    unknown = [n for n in args.names if n not in BENCHMARKS]
+    if unknown:
+        parser.error("unknown benchmark " + ", ".join(unknown))
+    logs = tempfile.mkdtemp(prefix="np-bench-")
+    results, failed = [], False
+    for name in args.names or BENCHMARKS:
+        status, output, log = run(name, args.quick, logs)
+        table = rows(output)
+        if status != 0 or not table:
+            failed = True
+            table.append(("", f"FAILED (exit {status})" if status else "no figures found", log))
+        results.append((name, table))
+    print()
+    print_table(results)
+    print(f"\nwhole outputs: {logs}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
