@@ -72,9 +72,10 @@ function startWidthDrag(drag, clientX) {
 }
 
 // The arrow resizes only under a touch, and only while the sidebar it sits
-// on is shown; for mouse and pen it is just a button.
+// on is shown; for mouse and pen it is just a button. A mouse drags with its
+// main button only.
 function acceptsWidthPress(drag, e) {
-  if (!e.isPrimary) return false;
+  if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return false;
   if (!drag.onArrow) return true;
   return e.pointerType === 'touch' && isSidebarShown();
 }

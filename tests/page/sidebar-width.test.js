@@ -68,8 +68,13 @@ test.describe('dragging the handle', { timeout: 120000 }, () => {
     }
   });
 
-  test('a mouse press without movement sets the width to the pointer', async () => {
+  test('a press of the main button without movement sets the width to the pointer; other buttons do nothing', async () => {
     const { page } = await openAtWidth(app, 1100);
+    await page.mouse.move(357, 120);
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.move(500, 120);
+    await page.mouse.up({ button: 'right' });
+    assert.strictEqual((await stored(page)).width, null);
     await page.mouse.move(357, 120);
     await page.mouse.down();
     await page.mouse.up();
