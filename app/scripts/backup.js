@@ -24,6 +24,11 @@ let npDesktopWarnArmed = true;
 // answered: until then `files` may be an empty or older list that would
 // overwrite the only copy of newer notes (a close during the first start).
 let npStartupReadDone = false;
+// The desktop's notes file is rewritten only when the list has changed since
+// its last successful write: a close or a flush with nothing new does not
+// write a large collection again. Each request to save counts one change.
+let npNotesChanges = 0;
+let npNotesChangesWritten = -1;
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -93,14 +98,26 @@ function npErrorText(e) {
   return e && e.message ? e.message : String(e);
 }
 
-// Settles once the host has answered; a failure is told, never thrown.
+// Settles with whether the host wrote the file; a failure is told, never thrown.
 function npSaveToDownloads(host, data, name) {
   return npInvoke(host, 'save_to_downloads', { data: data, name: name }).then(() => {
     npDesktopWarnArmed = true;
+    return true;
   }, (e) => {
-    if (!npDesktopWarnArmed) return;
-    npDesktopWarnArmed = false;
-    toast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+    if (npDesktopWarnArmed) {
+      npDesktopWarnArmed = false;
+      toast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+    }
+    return false;
+  });
+}
+
+// The notes file on the desktop, unless it already holds the list as it is.
+function npWriteNotesToDownloads(host) {
+  const changes = npNotesChanges;
+  if (changes === npNotesChangesWritten) return null;
+  return npSaveToDownloads(host, notesText(), EXT_DATA_FILE).then((written) => {
+    if (written) npNotesChangesWritten = changes;
   });
 }
 
@@ -111,11 +128,10 @@ function npFlushExternal() {
     __extTimer = null;
   }
   if (!npStartupReadDone) return Promise.resolve();
-  const text = notesText();
-  npWriteExt(EXT_DATA_FILE, text);
+  if (npAndroidDocs()) npWriteExt(EXT_DATA_FILE, notesText());
   const host = npDesktop();
   return Promise.all([
-    host ? npSaveToDownloads(host, text, EXT_DATA_FILE) : null,
+    host ? npWriteNotesToDownloads(host) : null,
     npWriteCategoriesExternal(),
   ]).then(() => {});
 }
@@ -130,6 +146,7 @@ function npWriteCategoriesExternal() {
 }
 
 function npSaveExternal() {
+  npNotesChanges += 1;
   if (__extTimer) clearTimeout(__extTimer);
   else npPendingSince = Date.now();
   __extTimer = setTimeout(npFlushExternal, debounceWait(npPendingSince, EXT_WRITE_DELAY_MS, EXT_WRITE_MAX_WAIT_MS));
@@ -267,6 +284,9 @@ function applyBackup(value) {
   });
   files = backup;
   runLoadRefresh();
+  // Stored here at once: until then the list's only copy would be a file in
+  // Downloads, a folder users tidy away.
+  saveFiles();
   restoreCategoriesFromBackup();
   return true;
 }
@@ -285,7 +305,10 @@ function loadFiles() {
     startupNotesText = null;
     npLoadExternal((value) => {
       npStartupReadDone = true;
-      if (value === BACKUP_SAME_AS_LOCAL) npWriteCategoriesExternal();
+      if (value === BACKUP_SAME_AS_LOCAL) {
+        npNotesChangesWritten = npNotesChanges;
+        npWriteCategoriesExternal();
+      }
       else if (!applyBackup(value)) npSaveExternal();
     }, localText);
     return;

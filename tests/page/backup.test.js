@@ -91,8 +91,8 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual(await listIds(page), ['b1', 'b2']);
     await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1') === '["Work","Home"]'),
       'restored categories');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), null,
-      'a restored list waits for the next change to be stored');
+    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4'))).map((f) => f.id),
+      ['b1', 'b2'], 'a restored list is stored at once');
   });
 
   test('a backup with other notes replaces the local ones after they were shown', async () => {
@@ -165,6 +165,22 @@ test.describe('desktop backup', () => {
     }
     await settle(page);
     assert.deepStrictEqual(saves(host, DATA).map((c) => JSON.parse(c.args.data).length), [8]);
+  });
+
+  test('a flush with nothing new writes the categories alone; a refused notes write is tried again', async () => {
+    const { host, page } = await openPastStartupWrite(app);
+    await page.evaluate(() => window.__notepad.flush());
+    await settle(page);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS]);
+    host.reject.save_to_downloads = 'disk full';
+    await domClick(page, '#newFileBtn');
+    await page.evaluate(() => window.__notepad.flush());
+    delete host.reject.save_to_downloads;
+    host.calls.length = 0;
+    await page.evaluate(() => window.__notepad.flush());
+    await settle(page);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 2);
   });
 
   test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {

@@ -9,11 +9,6 @@ from hostdriver import App, AppHome, wait_for
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
-SETTINGS_OPEN_FIRST = json.dumps({
-    "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
-    "bulkDeleteWarn": True, "editEnter": "dblclick"})
-
-
 def note(note_id, title, content, updated):
     return {"id": note_id, "name": "", "title": title, "content": content, "updated": updated,
             "category": "", "trashed": False}
@@ -64,8 +59,6 @@ class PageStart(unittest.TestCase):
         notes = [note("f_2_backup", "备份记事", '<div onclick="x()">保留<b>格式</b></div>', 1_700_000_000_000)]
         self.home.seed_download("notepad_data.json", json.dumps(notes, ensure_ascii=False))
         self.home.seed_download("notepad_categories.json", '["生活"]')
-        # Opening the first note stores the restored list, which makes it observable.
-        self.home.write_local_storage({"notepad_settings_v1": SETTINGS_OPEN_FIRST})
         restored = self.run_app_until(self.stored_notes, "the restored notes in local storage")
         self.assertEqual([n["id"] for n in restored], ["f_2_backup"])
         self.assertEqual(restored[0]["content"], "<div>保留<b>格式</b></div>")
