@@ -34,10 +34,22 @@ void on_activate(GApplication*, gpointer data) {
   }
 }
 
+gboolean close_after_pending_events(gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (shell->window) request_close(shell->window);
+  return G_SOURCE_REMOVE;
+}
+
+// A signal comes beside the window's events, where keys typed just before it
+// may still wait unread in the display connection; hiding the window first
+// would lose them. The close button's request comes through that connection,
+// after the keys: do as it does by fetching every pending event and closing
+// only once GDK has handed them all on (an idle source runs after its events).
 gboolean on_stop_signal(gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (shell->window) {
-    request_close(shell->window);
+    gdk_display_sync(gdk_display_get_default());
+    g_idle_add(close_after_pending_events, shell);
   } else {
     g_application_quit(G_APPLICATION(shell->app));
   }

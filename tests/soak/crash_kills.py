@@ -30,8 +30,10 @@ def soak(runs, tree):
         if result:
             typed, stored, window = result
             windows.append(window)
+            print(f"  {problems.scenario} run {run}: typed {typed}, stored {stored}, "
+                  f"loss window {window * 1000:.0f} ms", flush=True)
             if window >= LOSS_GOAL_S:
-                problems.add(run, f"typed {typed}, stored {stored}: loss window {window * 1000:.0f} ms")
+                problems.add(run, f"loss window {window * 1000:.0f} ms, over the goal")
     worst = max(windows, default=0.0)
     median = statistics.median(windows) if windows else 0.0
     return problems.verdict(

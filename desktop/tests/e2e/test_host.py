@@ -165,15 +165,21 @@ class ClosingLosesNothing(HostTestCase):
         self.expect_quick_clean_exit(app, started)
 
     def test_text_typed_right_before_closing_is_in_the_note_and_the_backup(self):
-        text = "typed just before closing 4711"
+        # SIGTERM comes beside the window's events, the close button's request behind the keys.
+        stops = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
         self.seed_one_note()
-        app = self.start_editing()
-        app.type_text(text)
-        app.close()  # within a few milliseconds of the last key
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
-        self.assertIn(text, self.stored_text())
-        self.assertIn(text, self.home.read_download("notepad_data.json"))
-        self.restart_and_expect_stored([text])
+        texts = []
+        for how, stop in stops.items():
+            with self.subTest(how):
+                text = f"typed just before the {how} 4711."
+                texts.append(text)
+                app = self.start_editing()
+                app.type_text(text)
+                stop(app)  # within a few milliseconds of the last key
+                self.assertEqual(app.wait_exit(), 0, app.stderr)
+                self.assertIn(text, self.stored_text())
+                self.assertIn(text, self.home.read_download("notepad_data.json"))
+        self.restart_and_expect_stored(texts)
 
     def test_a_close_request_with_a_page_question_open_cancels_it_and_keeps_the_note(self):
         self.seed_one_note()
