@@ -3,10 +3,11 @@
 
     python3 bench/all.py [--quick] [NAME ...]      (after a build; default: all)
 
-Each benchmark's whole output is kept in a log folder (printed at the end);
+Each benchmark's output and errors are kept in a log folder (printed at the end);
 the table takes from it the lines that state a goal ("[goal …]" or
-"[target …]"), a floor ("floor N ms", with the ratio beside it), or the
-start-up summaries, where the floor is MiniBrowser with compositing off.
+"[target …]"), a floor ("floor N ms", with the ratio beside it), the
+start-up summaries, where the floor is MiniBrowser with compositing off, and
+the backup write through the queue beside the same write on the loop's thread.
 Benchmarks that need a display run under `xvfb-run -a`, the real app under
 `dbus-run-session` too. --quick runs the app benchmarks with fewer runs.
 A benchmark that fails shows as a FAILED row naming its log; the exit status
@@ -38,6 +39,9 @@ BENCHMARKS = {
     "typing-loss tree": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10", "--tree"], ["3", "--tree"]),
 }
 
+# Figures whose benchmark sets them beside another of its lines, the way it
+# was done before: benchmark: (the figure's line start, the other's).
+BESIDE = {"backup-write": ("through the queue:", "on the loop's thread:")}
 GOAL = re.compile(r"\s*\[(?:goal|target)[:\s]*([^\]]*)\]")
 FLOOR = re.compile(r"\s+floor\s+(\d[\d.]*\s*\w+)(?:\s+(\d[\d.]*x))?(.*)$")
 STARTUP = re.compile(r"^SUMMARY (\S+) .*paint_ms=(\S+) rss_mib=(\S+)")
@@ -45,15 +49,16 @@ STARTUP_FLOOR = "minibrowser-no-compositing"
 
 
 def run(name, quick, logs):
-    """Runs one benchmark into its log; returns (exit status, output)."""
+    """Runs one benchmark into its logs; returns (exit status, output, log path)."""
     command, full_args, quick_args = BENCHMARKS[name]
     command = command + (quick_args if quick else full_args)
-    log = os.path.join(logs, name.replace(" ", "-") + ".log")
+    log = os.path.join(logs, name.replace(" ", "-"))
     print(f"running {name}: {' '.join(command)}", flush=True)
-    with open(log, "w") as out:
-        status = subprocess.run(command, cwd=ROOT, stdout=out, stderr=subprocess.STDOUT).returncode
-    with open(log) as f:
-        return status, f.read(), log
+    # The figures are on standard output; what the display and the bus say goes to the error log only.
+    with open(log + ".log", "w") as out, open(log + ".err", "w") as err:
+        status = subprocess.run(command, cwd=ROOT, stdout=out, stderr=err).returncode
+    with open(log + ".log") as f:
+        return status, f.read(), log + ".log"
 
 
 def compact(text):
@@ -73,10 +78,24 @@ def startup_rows(lines):
             for label, m in found.items() if label.startswith("host-")]
 
 
-def rows(output):
+def beside_rows(name, lines):
+    """Each figure line of BESIDE's with the reference line printed before it."""
+    if name not in BESIDE:
+        return []
+    figure, reference = BESIDE[name]
+    table, last = [], ""
+    for line in lines:
+        if line.startswith(reference):
+            last = compact(line.split(" (")[0])
+        elif line.startswith(figure):
+            table.append(("", compact(line.split(" (")[0]), last))
+    return table
+
+
+def rows(name, output):
     """(section, figure, goal or floor) for each line that states one."""
     lines = output.splitlines()
-    table, section = startup_rows(lines), ""
+    table, section = startup_rows(lines) + beside_rows(name, lines), ""
     for line in lines:
         goal, floor = GOAL.search(line), FLOOR.search(line)
         if goal:
@@ -113,14 +132,14 @@ def main():
     results, failed = [], False
     for name in args.names or BENCHMARKS:
         status, output, log = run(name, args.quick, logs)
-        table = rows(output)
+        table = rows(name, output)
         if status != 0 or not table:
             failed = True
             table.append(("", f"FAILED (exit {status})" if status else "no figures found", log))
         results.append((name, table))
     print()
     print_table(results)
-    print(f"\nwhole outputs: {logs}")
+    print(f"\noutputs and errors: {logs}")
     return 1 if failed else 0
 
 

@@ -105,7 +105,7 @@ function report(engine, results) {
     const save = median(r.save);
     console.log(`  ${name.padEnd(17)} formatting ${(total - save).toFixed(1).padStart(6)} ms` +
       `  + body write ${save.toFixed(1).padStart(5)} ms  (layout still due after it: ${median(r.layout).toFixed(1)} ms;` +
-      ` body after: ${(r.bytes / 1024).toFixed(0)} KB)`);
+      ` body after: ${(r.bytes / 1024).toFixed(0)} KB)  [goal formatting < 16 ms plus the write]`);
   }
 }
 
