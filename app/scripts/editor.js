@@ -151,7 +151,7 @@ function loadFile(id) {
   deselectMedia();
   updateWordCount();
   clearHistory();
-  pushHistoryNow(f.content || '');
+  pushHistorySnapshot(f.content || '');
   clearSearchMarks();
   setEditMode(false);
   closeCategoryPopup();

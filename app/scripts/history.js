@@ -24,11 +24,15 @@ function clearHistory() {
   updateUndoRedoButtons();
 }
 
+function pushHistoryNow() {
+  pushHistorySnapshot(cleanContentHTML());
+}
+
 // `html` is the body's text where the caller has it already (a note just
 // opened), which spares serialising a large body once more.
-function pushHistoryNow(html) {
+function pushHistorySnapshot(html) {
   if (currentFileId === null) return;
-  const snapshot = packSnapshot(html === undefined ? cleanContentHTML() : html);
+  const snapshot = packSnapshot(html);
   if (historyIndex >= 0 && sameSnapshot(historyStack[historyIndex], snapshot)) {
     releaseSnapshot(snapshot);
     updateUndoRedoButtons();

@@ -58,6 +58,7 @@ test.describe('import', () => {
   });
 
   test('every accepted shape, as one table', async () => {
+    const quotesEscaped = (text) => text.replace(/"/g, '&quot;');
     const objectOnly = JSON.stringify({ title: 'T', content: 'C' });
     const emptyFiles = JSON.stringify({ files: [], notes: [{ title: 'never' }] });
     const cases = [
@@ -65,10 +66,10 @@ test.describe('import', () => {
       ['notes.json', JSON.stringify({ notes: [{ name: 'N', html: '<i>h</i>' }, { text: 't<b>x</b>' }, 5, null, true] }),
         [['导入记事', '导入记事', 't<b>x</b>'], ['N', 'N', '<i>h</i>']]],
       ['plain.json', JSON.stringify([{ title: 'P', content: 'a & b\n< c' }]), [['P', 'P', 'a &amp; b<br>&lt; c']]],
-      // Bodies as the opened note's editor writes them back: quotes need no escape in text.
-      ['payload-empty.json', emptyFiles, [['payload-empty', 'payload-empty', emptyFiles]]],
-      ['one-object.json', objectOnly, [['one-object', 'one-object', objectOnly]]],
-      ['broken.json', '{"files": [', [['broken', 'broken', '{"files": [']]],
+      // A file that is no accepted shape comes in as its text, escaped.
+      ['payload-empty.json', emptyFiles, [['payload-empty', 'payload-empty', quotesEscaped(emptyFiles)]]],
+      ['one-object.json', objectOnly, [['one-object', 'one-object', quotesEscaped(objectOnly)]]],
+      ['broken.json', '{"files": [', [['broken', 'broken', '{&quot;files&quot;: [']]],
       ['odd-fields.json', JSON.stringify([{ title: { x: 1 }, name: 7, content: ['<b>'] }]), [['7', '7', '']]],
       ['page.HTML', '<html><head><title> 标 &amp; 题</title></head><body><p style="color:red">正文</p></body></html>',
         [[' 标 &amp; 题', ' 标 &amp; 题', '<p style="color:red">正文</p>']]],
