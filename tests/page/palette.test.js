@@ -6,6 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, waitInPage } = require('./harness');
 const { note } = require('./editor-fixture');
+const { rightClick } = require('./sidebar-fixture');
 
 const NOTES = [note('a', { content: '<div>正文</div>' }), note('b')];
 
@@ -194,5 +195,29 @@ test.describe('rules by screen width', { timeout: 120000 }, () => {
       [await shown('.bottom-bar .bar-btn'), await shown('.insert-item'), await shown('#fontSizeRowSimple'),
         await shown('#fontSizeRowStandard')],
       [3, 1, 1, 0]);
+  });
+
+  test('the top bar keeps its buttons at its right edge; the title gives way before the category label', async () => {
+    const { page } = await openWithTheme(app, 'light');
+    const look = () => page.evaluate(() => {
+      const bar = document.querySelector('.editor-top').getBoundingClientRect();
+      const gear = document.getElementById('settingsBtn').getBoundingClientRect();
+      const toggle = document.getElementById('categoryToggleBtn');
+      return {
+        padding: Math.round(bar.right - gear.right),
+        title: Math.round(document.getElementById('titleInput').getBoundingClientRect().width),
+        labelCut: toggle.scrollWidth > toggle.clientWidth,
+      };
+    });
+    assert.strictEqual((await look()).padding, 32, 'viewing');
+    await rightClick(page, 'b');
+    assert.strictEqual(await page.evaluate(() => document.getElementById('app').classList.contains('selecting')), true);
+    assert.strictEqual((await look()).padding, 32, 'selecting, with the category label hidden');
+    await page.keyboard.press('Escape');
+    await page.setViewportSize({ width: 800, height: 740 });
+    await page.dblclick('#contentEditor');
+    const narrow = await look();
+    assert.deepStrictEqual([narrow.padding, narrow.labelCut], [32, false], 'editing at 800px');
+    assert.ok(narrow.title >= 120 && narrow.title < 264, `title ${narrow.title}px`);
   });
 });
