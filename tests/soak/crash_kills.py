@@ -22,11 +22,10 @@ def check_after_kill(home, problems, run, tally):
 
 def soak(runs, tree):
     problems = Problems("kill -9 " + ("process tree" if tree else "host"))
-    loss = typing_loss()
     tally = {"valid": 0, "restarted": 0}
     windows = []
     for run in range(1, runs + 1):
-        result = problems.guard(run, loss.one_run, tree, lambda home: check_after_kill(home, problems, run, tally))
+        result = problems.guard(run, typing_loss.one_run, tree, lambda home: check_after_kill(home, problems, run, tally))
         if result:
             typed, stored, window = result
             windows.append(window)

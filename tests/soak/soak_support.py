@@ -17,7 +17,7 @@ HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-deskto
 BACKUP = "notepad_data.json"
 
 
-def typing_loss():
+def _load_typing_loss():
     """bench/typing-loss.py as a module: its file name is a command's, not an identifier."""
     spec = importlib.util.spec_from_file_location("typing_loss", os.path.join(ROOT, "bench", "typing-loss.py"))
     module = importlib.util.module_from_spec(spec)
@@ -25,9 +25,9 @@ def typing_loss():
     return module
 
 
-_loss = typing_loss()
-descendants = _loss.descendants
-kill_all = _loss.kill_all
+typing_loss = _load_typing_loss()
+descendants = typing_loss.descendants
+kill_all = typing_loss.kill_all
 
 
 def start_app(home, bus=True):
