@@ -31,6 +31,20 @@ function stored(page, key) {
   return page.evaluate((k) => localStorage.getItem(k), key);
 }
 
+function databaseKeys(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('notepad', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('texts');
+    open.onsuccess = () => {
+      const request = open.result.transaction('texts').objectStore('texts').getAllKeys();
+      request.onsuccess = () => {
+        open.result.close();
+        resolve(request.result);
+      };
+    };
+  }));
+}
+
 test.describe('note store helpers', () => {
   const app = useApp(test);
   let page;
@@ -307,6 +321,8 @@ test.describe('local persistence', () => {
       host.downloads.set('notepad_data.json', JSON.stringify([note('b', { updated: 5 })]));
       const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
       if (record !== undefined) {
+        // The restored list is stored first; the damaged record goes over it.
+        await eventually(async () => (await databaseKeys(page)).includes('notepad_files_v4'), 'the restored list stored');
         await page.evaluate((text) => new Promise((resolve) => {
           const open = indexedDB.open('notepad', 1);
           open.onupgradeneeded = () => open.result.createObjectStore('texts');
@@ -320,13 +336,7 @@ test.describe('local persistence', () => {
       }
       await page.waitForSelector('.file-item[data-id="b"]');
       if (record !== undefined) {
-        const aside = await page.evaluate(() => new Promise((resolve) => {
-          const open = indexedDB.open('notepad', 1);
-          open.onsuccess = () => {
-            const request = open.result.transaction('texts').objectStore('texts').getAllKeys();
-            request.onsuccess = () => resolve(request.result);
-          };
-        }));
+        const aside = await databaseKeys(page);
         assert.ok(aside.some((k) => /^notepad_files_v4_damaged_\d+$/.test(k)), String(aside));
       }
       await context.close();
