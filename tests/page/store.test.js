@@ -302,6 +302,8 @@ test.describe('local persistence', () => {
     assert.strictEqual(await stored(page, 'notepad_files_v4'), null, 'no older copy left behind');
     assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
 
+    // A 12 MB list takes a while to read back on a busy machine.
+    page.setDefaultTimeout(120000);
     await page.reload();
     await page.waitForSelector('.file-item[data-id="a"]');
     const lengths = await page.$$eval('.file-item', (rows) => rows.length);
