@@ -9,7 +9,7 @@ the table takes from it the lines that state a goal ("[goal …]" or
 start-up summaries, where the floor is MiniBrowser with compositing off, and
 the backup write through the queue beside the same write on the loop's thread.
 Benchmarks that need a display run under `xvfb-run -a`, the real app under
-`dbus-run-session` too. --quick runs the app benchmarks with fewer runs.
+`dbus-run-session` too. --quick gives the benchmarks that take a count a smaller one.
 A benchmark that fails shows as a FAILED row naming its log; the exit status
 is then 1.
 """
