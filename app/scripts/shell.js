@@ -48,7 +48,7 @@ function saveBeforeLeaving() {
   try {
     saveCurrentIfEditing();
   } finally {
-    written = npFlushExternal();
+    written = Promise.all([npFlushExternal(), notesDbWritten]).then(() => {});
   }
   return written;
 }

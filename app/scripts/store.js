@@ -102,15 +102,19 @@ function saveFiles() {
 }
 
 // Local storage while the list fits; past its quota, the database.
+// The last database write made; a close waits for it (writes complete in
+// the order they were made, so the last one settles after all of them).
+let notesDbWritten = Promise.resolve();
+
 function storeNotesText(text) {
   if (notesInDb) {
-    writeNotesDb(STORAGE_KEY, text).catch(tellSaveFailed);
+    notesDbWritten = writeNotesDb(STORAGE_KEY, text).catch(tellSaveFailed);
     return;
   }
   try {
     window.localStorage.setItem(STORAGE_KEY, text);
   } catch (e) {
-    moveNotesToDb(STORAGE_KEY, text).catch(tellSaveFailed);
+    notesDbWritten = moveNotesToDb(STORAGE_KEY, text).catch(tellSaveFailed);
   }
 }
 

@@ -317,6 +317,29 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
+  test('the page\'s flush settles only after the database write it made', async () => {
+    const countWrites = () => {
+      window.__dbWrites = 0;
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode) {
+        const tx = transaction.apply(this, arguments);
+        if (mode === 'readwrite') tx.addEventListener('complete', () => { window.__dbWrites += 1; });
+        return tx;
+      };
+    };
+    const { page, context } = await app.open({ storage: { notepad_files_home: 'indexeddb' }, initScript: countWrites });
+    await page.waitForSelector('.file-item');
+    await eventually(() => page.evaluate(() => window.__dbWrites > 0), 'the first note stored');
+    const stored = await page.evaluate(async () => {
+      const before = window.__dbWrites;
+      document.getElementById('newFileBtn').click();
+      await window.__notepad.flush();
+      return window.__dbWrites > before;
+    });
+    assert.strictEqual(stored, true);
+    await context.close();
+  });
+
   test('a database gone or damaged under the marker: the backup restores, damaged text is kept aside', async () => {
     for (const record of [undefined, '[{"id":"a","title":"半截']) {
       const host = createFakeHost();
