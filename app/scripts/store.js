@@ -68,7 +68,7 @@ function tellSaveFailed() {
 // Each note body's JSON text, kept while the body is the same string: a
 // save in a collection of large notes serialises the one body that changed,
 // not every picture of every note again.
-let contentJsonCache = new WeakMap();
+const contentJsonCache = new WeakMap();
 
 function contentJson(f) {
   const cached = contentJsonCache.get(f);
