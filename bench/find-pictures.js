@@ -23,8 +23,8 @@
 // Usage: xvfb-run -a node bench/find-pictures.js   (NP_PAGE=path/to/assembled/index.html)
 
 const crypto = require('node:crypto');
-const { startServer, launchBrowser, openApp } = require('../tests/page/harness');
-const { startWebKit } = require('../tests/webkit/webdriver');
+const { openApp } = require('../tests/page/harness');
+const { inBothEngines } = require('./engines');
 
 const BODY_CHARS = 200 * 1024;
 const REPS = 5;
@@ -269,8 +269,7 @@ async function historyMemory(browser, origin) {
   console.log(`  undo history, ten 400 KB photos (${(content.length / 1e6).toFixed(1)} M chars), 200 edits: heap +${((after - before) / 1e6).toFixed(1)} MB, undo and redo exact: ${exact}  [goal < 64 MB]`);
 }
 
-async function webkitDriver(origin) {
-  const b = await startWebKit();
+async function storeNotesThenApp(b, origin) {
   await b.goto(origin + '/blank');
   await b.evaluate((notes) => {
     localStorage.clear();
@@ -278,43 +277,17 @@ async function webkitDriver(origin) {
     localStorage.setItem('notepad_settings_v1', JSON.stringify({ editEnter: 'editbtn' }));
   }, JSON.stringify(NOTES));
   await b.goto(origin + '/index.html');
-  return {
-    d: { evaluate: (fn, arg) => b.evaluate(fn, arg), goto: (id) => b.click(`.file-item[data-id="${id}"]`) },
-    close: () => b.close(),
-  };
 }
 
-async function main() {
-  const { server, origin } = await startServer();
-  try {
-    const browser = await launchBrowser();
-    try {
-      const c = await chromiumDriver(browser, origin);
-      await runAll('Chromium', c.d, c.extra);
-      await c.close();
-      await historyMemory(browser, origin);
-    } finally {
-      await browser.close();
-    }
-    let w = null;
-    try {
-      w = await webkitDriver(origin);
-    } catch (e) {
-      console.log('\nWebKitGTK: not run (' + e.message.split('\n')[0] + ')');
-    }
-    if (w) {
-      try {
-        await runAll('WebKitGTK', w.d, null);
-      } finally {
-        await w.close();
-      }
-    }
-  } finally {
-    server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exitCode = 1;
-});
+inBothEngines(
+  async (browser, origin) => {
+    const c = await chromiumDriver(browser, origin);
+    await runAll('Chromium', c.d, c.extra);
+    await c.close();
+    await historyMemory(browser, origin);
+  },
+  async (b, origin) => {
+    await storeNotesThenApp(b, origin);
+    await runAll('WebKitGTK', { evaluate: b.evaluate, goto: (id) => b.click(`.file-item[data-id="${id}"]`) }, null);
+  },
+);

@@ -10,8 +10,7 @@
 // in WebKitGTK (the Linux app's engine):
 //   xvfb-run -a node bench/formatting.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
-const { startWebKit } = require('../tests/webkit/webdriver');
+const { inBothEngines } = require('./engines');
 
 const BIG_BODY_BYTES = Number(process.env.NP_BENCH_BYTES || 200 * 1024); // characters of HTML
 const REPS = Number(process.env.NP_BENCH_REPS || 8);
@@ -122,48 +121,14 @@ async function storageThenApp(nav, evaluate, origin) {
   await evaluate(() => document.getElementById('editEnterBtn').click());
 }
 
-async function inChromium(origin) {
-  const browser = await launchBrowser();
-  try {
+inBothEngines(
+  async (browser, origin) => {
     const page = await (await browser.newContext({ viewport: { width: 1100, height: 740 } })).newPage();
     await storageThenApp((u) => page.goto(u), (fn, arg) => page.evaluate(fn, arg), origin);
     report('Chromium', await page.evaluate(measureInPage, REPS));
-  } finally {
-    await browser.close();
-  }
-}
-
-async function inWebKit(origin) {
-  if (!process.env.DISPLAY) {
-    console.log('WebKitGTK: left out (no display; run under xvfb-run -a)');
-    return;
-  }
-  let wk;
-  try {
-    wk = await startWebKit();
-  } catch (e) {
-    console.log('WebKitGTK: left out (' + e.message.split('\n')[0] + ')');
-    return;
-  }
-  try {
+  },
+  async (wk, origin) => {
     await storageThenApp(wk.goto, wk.evaluate, origin);
     report('WebKitGTK', await wk.evaluate(measureInPage, REPS));
-  } finally {
-    await wk.close();
-  }
-}
-
-async function main() {
-  const { server, origin } = await startServer();
-  try {
-    await inChromium(origin);
-    await inWebKit(origin);
-  } finally {
-    server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exitCode = 1;
-});
+  },
+);

@@ -21,8 +21,7 @@
 //
 // Usage: xvfb-run -a node bench/many-pictures.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
-const { startWebKit } = require('../tests/webkit/webdriver');
+const { inBothEngines } = require('./engines');
 
 const NOTES = 20;
 const PHOTOS = 100;
@@ -217,55 +216,31 @@ async function runAll(name, d, text, heap) {
   console.log(`  floor: copying the list's text into one string once: median ${ms(median(floors))}`);
 }
 
-async function main() {
-  const { server, origin } = await startServer();
-  try {
-    const browser = await launchBrowser();
-    let text;
-    try {
-      const context = await browser.newContext({ viewport: { width: 1100, height: 740 } });
-      const page = await context.newPage();
-      await page.goto(origin + '/blank');
-      const photos = await page.evaluate(drawPhotos, PHOTOS);
-      text = JSON.stringify(collection(photos));
-      console.log(`${NOTES} notes, ${PHOTOS} photos of 1600x1200, ${(text.length / 1e6).toFixed(1)} M chars of JSON`);
-      const cdp = await context.newCDPSession(page);
-      const heap = async () => {
-        await cdp.send('HeapProfiler.collectGarbage');
-        return (await cdp.send('Runtime.getHeapUsage')).usedSize;
-      };
-      await runAll('Chromium', {
-        goto: (path) => page.goto(origin + path),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        click: (selector) => page.click(selector),
-      }, text, heap);
-      await context.close();
-    } finally {
-      await browser.close();
-    }
-    let b = null;
-    try {
-      b = await startWebKit();
-    } catch (e) {
-      console.log('\nWebKitGTK: not run (' + e.message.split('\n')[0] + ')');
-    }
-    if (b) {
-      try {
-        await runAll('WebKitGTK', {
-          goto: (path) => b.goto(origin + path),
-          evaluate: (fn, arg) => b.evaluate(fn, arg),
-          click: (selector) => b.click(selector),
-        }, text, null);
-      } finally {
-        await b.close();
-      }
-    }
-  } finally {
-    server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exitCode = 1;
-});
+// The collection is drawn once, in Chromium, and measured in both engines.
+let text;
+inBothEngines(
+  async (browser, origin) => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 740 } });
+    const page = await context.newPage();
+    await page.goto(origin + '/blank');
+    const photos = await page.evaluate(drawPhotos, PHOTOS);
+    text = JSON.stringify(collection(photos));
+    console.log(`${NOTES} notes, ${PHOTOS} photos of 1600x1200, ${(text.length / 1e6).toFixed(1)} M chars of JSON`);
+    const cdp = await context.newCDPSession(page);
+    const heap = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+    };
+    await runAll('Chromium', {
+      goto: (path) => page.goto(origin + path),
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      click: (selector) => page.click(selector),
+    }, text, heap);
+    await context.close();
+  },
+  (b, origin) => runAll('WebKitGTK', {
+    goto: (path) => b.goto(origin + path),
+    evaluate: b.evaluate,
+    click: b.click,
+  }, text, null),
+);

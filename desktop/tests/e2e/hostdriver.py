@@ -189,6 +189,11 @@ class X11:
         finally:
             self.lib.XDestroyImage(image)
 
+    def colour(self, window, x, y):
+        """One pixel of the window as (red, green, blue)."""
+        pixel = self.row(window, x, y, 1)[0]
+        return (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF
+
     def colours(self, window, width, height):
         """Distinct colours along a few horizontal lines of the window."""
         seen = set()

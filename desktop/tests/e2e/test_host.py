@@ -14,6 +14,9 @@ from hostdriver import App, AppHome, load_json, visible_windows, wait_for, windo
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
+# The ways a user ends the app: SIGTERM comes beside the window's events, the
+# close button's request behind the keys.
+STOPS = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
 
 
 class HostTestCase(unittest.TestCase):
@@ -165,11 +168,9 @@ class ClosingLosesNothing(HostTestCase):
         self.expect_quick_clean_exit(app, started)
 
     def test_text_typed_right_before_closing_is_in_the_note_and_the_backup(self):
-        # SIGTERM comes beside the window's events, the close button's request behind the keys.
-        stops = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
         self.seed_one_note()
         texts = []
-        for how, stop in stops.items():
+        for how, stop in STOPS.items():
             with self.subTest(how):
                 text = f"typed just before the {how} 4711."
                 texts.append(text)
@@ -183,9 +184,8 @@ class ClosingLosesNothing(HostTestCase):
 
     def test_a_close_request_with_a_page_question_open_cancels_it_and_keeps_the_note(self):
         self.seed_one_note()
-        stops = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
         texts = []
-        for how, stop in stops.items():
+        for how, stop in STOPS.items():
             with self.subTest(how):
                 text = f"typed before a question, then {how} 0815"
                 texts.append(text)

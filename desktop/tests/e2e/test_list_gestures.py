@@ -90,12 +90,7 @@ class ListGestures(unittest.TestCase):
     # --- what shows -----------------------------------------------------------
 
     def colour(self, x, y):
-        image = self.x11.lib.XGetImage(self.x11.display, self.window, x, y, 1, 1, 0xFFFFFFFF, 2)
-        try:
-            pixel = self.x11.lib.XGetPixel(image, 0, 0)
-        finally:
-            self.x11.lib.XDestroyImage(image)
-        return (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF
+        return self.x11.colour(self.window, x, y)
 
     def row_colours(self, count=8):
         """The background of the first rows, read beside their names with the pointer away."""

@@ -43,12 +43,7 @@ class SidebarWidth(unittest.TestCase):
         self.assertEqual(self.app.wait_exit(), 0)
 
     def colour(self, x, y):
-        image = self.x11.lib.XGetImage(self.x11.display, self.window, x, y, 1, 1, 0xFFFFFFFF, 2)
-        try:
-            pixel = self.x11.lib.XGetPixel(image, 0, 0)
-        finally:
-            self.x11.lib.XDestroyImage(image)
-        return (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF
+        return self.x11.colour(self.window, x, y)
 
     def edge(self):
         """The x of the sidebar's border line, or None while none is drawn."""
