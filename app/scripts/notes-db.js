@@ -1,6 +1,7 @@
 /* The notes' second home. Local storage holds the list while it fits; a list
    its quota refuses (pictures) moves to IndexedDB for good, and a marker in
-   local storage says so. The same JSON text is stored either way. */
+   local storage says so. The same JSON text is stored either way: in the
+   database a string or, for the saves after the move, a Blob of it. */
 
 const NOTES_DB_NAME = 'notepad';
 const NOTES_DB_STORE = 'texts';
@@ -44,15 +45,19 @@ function readNotesDb(key) {
   return notesDbRequest('readonly', (store) => store.get(key));
 }
 
-function writeNotesDb(key, text) {
-  return notesDbRequest('readwrite', (store) => store.put(text, key));
+function writeNotesDb(key, value) {
+  return notesDbRequest('readwrite', (store) => store.put(value, key));
+}
+
+function notesDbValueText(value) {
+  return value instanceof Blob ? value.text() : value;
 }
 
 // Before start-up: the list's text when it lives in the database. A missing
 // database or record reads as nothing stored, so the backup can restore it.
 function loadNotesDbText(key) {
   if (!notesInDb) return Promise.resolve();
-  return readNotesDb(key).then((text) => {
+  return readNotesDb(key).then(notesDbValueText).then((text) => {
     notesDbText = typeof text === 'string' ? text : null;
   }, () => {});
 }

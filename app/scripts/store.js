@@ -67,26 +67,42 @@ function tellSaveFailed() {
 
 // Each note body's JSON text, kept while the body is the same string: a
 // save in a collection of large notes serialises the one body that changed,
-// not every picture of every note again.
+// not every picture of every note again. Its Blob is made the first time a
+// save to the database needs it.
 const contentJsonCache = new WeakMap();
 
-function contentJson(f) {
+function contentJsonEntry(f) {
   const cached = contentJsonCache.get(f);
-  if (cached && cached.content === f.content) return cached.json;
-  const json = JSON.stringify(f.content);
-  contentJsonCache.set(f, { content: f.content, json: json });
-  return json;
+  if (cached && cached.content === f.content) return cached;
+  const entry = { content: f.content, json: JSON.stringify(f.content), blob: null };
+  contentJsonCache.set(f, entry);
+  return entry;
 }
 
-// Exactly JSON.stringify(f), with the body's text from the cache.
-function noteJson(f) {
-  if (typeof f.content !== 'string') return JSON.stringify(f);
-  const members = [];
+function contentJson(f) {
+  return contentJsonEntry(f).json;
+}
+
+function contentBlob(f) {
+  const entry = contentJsonEntry(f);
+  if (!entry.blob) entry.blob = new Blob([entry.json]);
+  return entry.blob;
+}
+
+// The pieces of exactly JSON.stringify(f), the body's given by body(f).
+function notePieces(f, body) {
+  if (typeof f.content !== 'string') return [JSON.stringify(f)];
+  const pieces = [];
   Object.keys(f).forEach(function (key) {
-    const json = key === 'content' ? contentJson(f) : JSON.stringify(f[key]);
-    if (json !== undefined) members.push(JSON.stringify(key) + ':' + json);
+    const json = key === 'content' ? body(f) : JSON.stringify(f[key]);
+    if (json !== undefined) pieces.push(pieces.length ? ',' : '{', JSON.stringify(key) + ':', json);
   });
-  return '{' + members.join(',') + '}';
+  pieces.push(pieces.length ? '}' : '{}');
+  return pieces;
+}
+
+function noteJson(f) {
+  return notePieces(f, contentJson).join('');
 }
 
 // The stored text of the list: exactly JSON.stringify(files).
@@ -94,10 +110,23 @@ function notesText() {
   return '[' + files.map(noteJson).join(',') + ']';
 }
 
+// The same text as a Blob made of the bodies' cached Blobs: the engine
+// copies the one body that changed, where a string of the whole list is
+// copied whole by every database write (about a second for 40 MB).
+function notesBlob() {
+  const parts = ['['];
+  files.forEach(function (f, i) {
+    if (i) parts.push(',');
+    parts.push.apply(parts, notePieces(f, contentBlob));
+  });
+  parts.push(']');
+  return new Blob(parts, { type: 'application/json' });
+}
+
 function saveFiles() {
   // The list now differs from the text read at start-up.
   startupNotesText = null;
-  storeNotesText(notesText());
+  storeNotes();
   npSaveExternal();
 }
 
@@ -106,11 +135,12 @@ function saveFiles() {
 // the order they were made, so the last one settles after all of them).
 let notesDbWritten = Promise.resolve();
 
-function storeNotesText(text) {
+function storeNotes() {
   if (notesInDb) {
-    notesDbWritten = writeNotesDb(STORAGE_KEY, text).catch(tellSaveFailed);
+    notesDbWritten = writeNotesDb(STORAGE_KEY, notesBlob()).catch(tellSaveFailed);
     return;
   }
+  const text = notesText();
   try {
     window.localStorage.setItem(STORAGE_KEY, text);
   } catch (e) {

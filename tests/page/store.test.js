@@ -17,7 +17,7 @@ const STORE_STUBS = `
 `;
 const STORE_EXPORTS = [
   'htmlToText', 'firstLineOfContent', 'displayName', 'genId', 'purgeExpiredTrash',
-  'loadCategories', 'normalizeFileList', 'notesText',
+  'loadCategories', 'normalizeFileList', 'notesText', 'notesBlob',
   'setState: (list, id) => { files = list; currentFileId = id; }',
   'setCategories: (list) => { categories = list; }',
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
@@ -99,8 +99,8 @@ test.describe('note store helpers', () => {
     }
   });
 
-  test('the stored list text is exactly the JSON of the list, also after bodies change', async () => {
-    const same = await page.evaluate(() => {
+  test('the stored list text and Blob are exactly the JSON of the list, also after bodies change', async () => {
+    const same = await page.evaluate(async () => {
       const u = window.__units;
       const list = [
         { id: 'a', title: '甲 "引号" \\ \n', content: '<div>正文\u2028</div>', updated: 1, pinned: true },
@@ -109,17 +109,23 @@ test.describe('note store helpers', () => {
         { content: 'content first', id: 'd' },
       ];
       const checks = [];
-      const check = () => { u.setState(list, null); checks.push(u.notesText() === JSON.stringify(list)); };
-      check();
+      const check = async () => {
+        u.setState(list, null);
+        const json = JSON.stringify(list);
+        checks.push([u.notesText() === json, (await u.notesBlob().text()) === json]);
+      };
+      await check();
       list[0].content += '<div>typed</div>';
       list[1].title = 'renamed';
-      check();
+      await check();
       list[3] = { ...list[3] };
       list[3].content = 'another record, another body';
-      check();
+      await check();
+      u.setState([], null);
+      await check();
       return checks;
     });
-    assert.deepStrictEqual(same, [true, true, true]);
+    assert.deepStrictEqual(same, [[true, true], [true, true], [true, true], [true, true]]);
   });
 
   test('ids carry the time and five base-36 characters', async () => {
@@ -310,10 +316,20 @@ test.describe('local persistence', () => {
     assert.strictEqual(lengths, 2);
     await page.click('.file-item:not([data-id="a"])');
     assert.strictEqual(await page.evaluate(() => document.getElementById('contentEditor').textContent.length), 12e6);
-    // Later saves go to the database too, even small ones.
+    // Later saves go to the database too, even small ones, and come back.
     await page.click('.file-item[data-id="a"]');
-    await page.evaluate(() => window.__notepad.flush());
+    await page.evaluate(() => {
+      const editor = document.getElementById('contentEditor');
+      editor.textContent = 'after the move';
+      editor.setAttribute('contenteditable', 'true');
+      editor.dispatchEvent(new InputEvent('input'));
+      return window.__notepad.flush();
+    });
     assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
+    host.downloads.delete('notepad_data.json'); // only the database can give it back
+    await page.reload();
+    await page.click('.file-item[data-id="a"]');
+    assert.strictEqual(await page.textContent('#contentEditor'), 'after the move');
     await context.close();
   });
 

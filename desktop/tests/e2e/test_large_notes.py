@@ -42,27 +42,37 @@ class NotesPastTheQuota(unittest.TestCase):
             "notepad_settings_v1": json.dumps({
                 "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
                 "bulkDeleteWarn": True, "editEnter": "click"})})
-        text = "typed past the quota 2718"
+        # The first start's save moves the list; the second start's saves write it to the database anew.
+        texts = ["typed past the quota 2718", "typed after the move 3141"]
+        for text in texts:
+            app = self.start()
+            # Typing waits for the list: a start without a backup writes it out once read.
+            wait_for(self.backup_text, timeout=90, what="the list read and written out")
+            self.type_into_open_note(app, text)
+            wait_for(lambda: text in self.backup_text(), timeout=60, what="the typed text in the backup")
+            self.close(app)
+
+            stored = self.home.read_local_storage()
+            self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
+            self.assertFalse("notepad_files_v4" in stored, "no older copy may win later")
+            # Without the backup, only the database can give the notes back.
+            os.remove(self.home.download_path("notepad_data.json"))
+
         app = self.start()
+        backup = wait_for(lambda: texts[-1] in self.backup_text() and self.backup_text(), timeout=90,
+                          what="the notes written out from the database")
+        self.close(app)
+        small, big = json.loads(backup)
+        self.assertEqual([small["id"], big["id"]], ["f_1_small", "f_2_big"])
+        for text in texts:
+            self.assertIn(text, small["content"])
+        self.assertTrue(big["content"] == BIG_BODY, "the large note came back whole")
+
+    def type_into_open_note(self, app, text):
         _, _, width, height = window_geometry(app.window)
         app.click(width * 2 // 3, height // 2)
         app.press("ctrl+End")
         app.type_text(text)
-        wait_for(lambda: text in self.backup_text(), timeout=60, what="the typed text in the backup")
-        self.close(app)
-
-        stored = self.home.read_local_storage()
-        self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
-        self.assertFalse("notepad_files_v4" in stored, "no older copy may win later")
-
-        # Without the backup, only the database can give the notes back.
-        os.remove(self.home.download_path("notepad_data.json"))
-        app = self.start()
-        backup = wait_for(lambda: text in self.backup_text() and self.backup_text(), timeout=90,
-                          what="the notes written out from the database")
-        self.close(app)
-        self.assertEqual([n["id"] for n in json.loads(backup)], ["f_1_small", "f_2_big"])
-        self.assertTrue(json.loads(backup)[1]["content"] == BIG_BODY, "the large note came back whole")
 
 
 if __name__ == "__main__":
