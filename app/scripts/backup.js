@@ -29,6 +29,9 @@ let npStartupReadDone = false;
 // write a large collection again. Each request to save counts one change.
 let npNotesChanges = 0;
 let npNotesChangesWritten = -1;
+// The desktop's notes-file writes of a list kept in the database, one after
+// another.
+let npNotesWrites = Promise.resolve();
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -113,12 +116,20 @@ function npSaveToDownloads(host, data, name) {
 }
 
 // The notes file on the desktop, unless it already holds the list as it is.
+// A list kept in the database is large (pictures): its text is read back
+// from a Blob of it, which the engine assembles away from the page's thread,
+// rather than joined on it. Those reads may finish out of order; the writes
+// go in the order they were asked for.
 function npWriteNotesToDownloads(host) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
-  return npSaveToDownloads(host, notesText(), EXT_DATA_FILE).then((written) => {
-    if (written) npNotesChangesWritten = changes;
-  });
+  const written = (ok) => {
+    if (ok) npNotesChangesWritten = changes;
+  };
+  if (!notesInDb) return npSaveToDownloads(host, notesText(), EXT_DATA_FILE).then(written);
+  const text = notesBlob().text().catch(notesText);
+  npNotesWrites = npNotesWrites.then(() => text).then((t) => npSaveToDownloads(host, t, EXT_DATA_FILE)).then(written);
+  return npNotesWrites;
 }
 
 // Resolves once the desktop host has answered both writes (at once elsewhere).

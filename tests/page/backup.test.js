@@ -183,6 +183,29 @@ test.describe('desktop backup', () => {
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 2);
   });
 
+  test('a list kept in the database is written out in the order of its saves, the last one last', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('d1')]));
+    const { page } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
+    await present(page, '.file-item[data-id="d1"]');
+    await domClick(page, '#newFileBtn');
+    await page.evaluate(() => window.__notepad.flush());
+    host.calls.length = 0;
+    // A large body, then a small one at once: the large text takes longer to read back.
+    await page.evaluate(async (big) => {
+      const editor = document.getElementById('contentEditor');
+      const flushes = ['<div>' + big + '</div>', '<div>small</div>'].map((html) => {
+        editor.innerHTML = html;
+        editor.dispatchEvent(new InputEvent('input'));
+        return window.__notepad.flush();
+      });
+      await Promise.all(flushes);
+    }, 'x'.repeat(8e6));
+    const longest = (text) => Math.max(...JSON.parse(text).map((f) => f.content.length));
+    assert.deepStrictEqual(saves(host, DATA).map((c) => longest(c.args.data)), [8e6 + 11, 16]);
+    assert.strictEqual(longest(host.downloads.get(DATA)), 16);
+  });
+
   test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {
     const dirty =
       '<div style="color:red">keep<script>window.__ran = 1</script></div>' +
