@@ -16,8 +16,9 @@ TEST(DownloadNames, PicksTheFirstFreeNameLikeBrowsers) {
   EXPECT_EQ(unused_download_path(dir.path(), "笔记.txt"), dir.path() / "笔记 (2).txt");
   dir.write("README", "3");
   EXPECT_EQ(unused_download_path(dir.path(), "README"), dir.path() / "README (1)");
-  std::filesystem::create_symlink(dir.path() / "absent", dir.path() / "link.txt");
-  EXPECT_EQ(unused_download_path(dir.path(), "link.txt"), dir.path() / "link (1).txt") << "a dangling link is taken";
+  if (dir.link("absent", "link.txt")) {
+    EXPECT_EQ(unused_download_path(dir.path(), "link.txt"), dir.path() / "link (1).txt") << "a dangling link is taken";
+  }
 }
 
 TEST(DownloadNames, KeepsOnlyAPlainVisibleName) {

@@ -29,6 +29,13 @@ class TempDir {
     out << in.rdbuf();
     return out.str();
   }
+  // A symbolic link `name` to `target`; false where the system makes none
+  // (Windows without the privilege, or its C++ library).
+  bool link(const std::string& target, const std::string& name) const {
+    std::error_code error;
+    std::filesystem::create_symlink(path_ / target, path_ / name, error);
+    return !error;
+  }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
   }

@@ -62,12 +62,13 @@ TEST(TemporaryFiles, ASaveRemovesOnlyTheLeftoversOfItsOwnName) {
   // Named like a leftover, but not a file we write: a folder and a link.
   std::filesystem::create_directory(downloads.path() / "notepad_data.json.55.tmp");
   downloads.write("notepad_data.json.55.tmp/inside", "keep");
-  std::filesystem::create_symlink(downloads.path() / "notes.txt", downloads.path() / "notepad_data.json.66.tmp");
+  const bool linked = downloads.link("notes.txt", "notepad_data.json.66.tmp");
 
   ASSERT_TRUE(save_to_downloads("[]", "notepad_data.json", lookup).ok);
 
   std::set<std::string> expected = others;
-  expected.insert({"notepad_data.json", "notepad_data.json.55.tmp", "notepad_data.json.66.tmp"});
+  expected.insert({"notepad_data.json", "notepad_data.json.55.tmp"});
+  if (linked) expected.insert("notepad_data.json.66.tmp");
   EXPECT_EQ(names_in(downloads.path()), expected);
   EXPECT_EQ(downloads.read("notepad_data.json.55.tmp/inside"), "keep");
   EXPECT_EQ(downloads.read("notes.txt"), "keep");
