@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows host with mingw-w64 on Debian 12 and runs its
-# checks under Wine (what they cover: README, "Windows host"). Not part of
-# ctest: the Linux build and its tests need none of this.
+# checks under Wine (what they cover: README, "Windows host"). ctest runs it
+# as host.windows_shell, with the Brotli sources the test set-up fetched.
 #
 # Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, libbrotli-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
-# decoder are fetched once with apt-get source into the build folder.
+# decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
+# build folder (scripts/fetch-brotli-source.sh).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,29 +19,7 @@ if [[ ! -x "$DEPS/embed_assets" || "$ROOT/desktop/tools/embed_assets.cpp" -nt "$
   g++ -std=c++20 -O2 "$ROOT/desktop/tools/embed_assets.cpp" -lbrotlienc -o "$DEPS/embed_assets"
 fi
 
-# Debian's Brotli release, through apt with a source list of its own (the
-# system's lists are left as they are).
-fetch_brotli() {
-  local apt_dir="$DEPS/apt"
-  mkdir -p "$apt_dir/lists/partial"
-  cat > "$apt_dir/debian-src.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir"
-    -o "Dir::State::Lists=$apt_dir/lists")
-  apt-get -qq "${options[@]}" update
-  (cd "$DEPS" && apt-get -qq "${options[@]}" source --download-only brotli)
-  tar -xzf "$DEPS"/brotli_*.orig.tar.gz -C "$DEPS"
-}
-BROTLI_SOURCE="$(find "$DEPS" -maxdepth 1 -type d -name 'brotli-*' | head -n 1)"
-if [[ -z "$BROTLI_SOURCE" ]]; then
-  fetch_brotli
-  BROTLI_SOURCE="$(find "$DEPS" -maxdepth 1 -type d -name 'brotli-*' | head -n 1)"
-fi
+BROTLI_SOURCE="${NP_BROTLI_SOURCE:-$(bash "$ROOT/scripts/fetch-brotli-source.sh" "$DEPS")}"
 
 # The toolchain is chosen when the build folder is made, once.
 TOOLCHAIN=()

@@ -53,7 +53,8 @@ case "${NP_SETUP:-run}" in
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     install_node
-    configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=OFF
+    brotli_source="$(bash "$ROOT/scripts/fetch-brotli-source.sh" "$BUILD_DIR/deps")"
+    configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=OFF -DNP_WINDOWS_BROTLI_SOURCE="$brotli_source"
     ;;
   partial)
     configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=ON
