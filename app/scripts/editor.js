@@ -45,7 +45,7 @@ function updateFile(id, updates) {
 }
 
 function cleanContentHTML() {
-  if (!contentEditor.querySelector('mark.search-hit')) return contentEditor.innerHTML;
+  if (!contentEditor.querySelector('mark.search-hit')) return bodyHtml();
   const clone = contentEditor.cloneNode(true);
   unwrapSearchMarks(clone);
   return clone.innerHTML;

@@ -446,12 +446,74 @@ function undoCases() {
   }];
 }
 
+// DOM changes of every kind the body sees, each followed by the save: the
+// stored body must be exactly the editor's HTML after each, whatever was
+// kept from the save before (blocks are serialised once per change).
+const BODY_EDITS = [
+  ['text typed in a block', () => { document.querySelector('#contentEditor > div').firstChild.appendData(' more'); }],
+  ['an attribute on a block', () => { document.querySelector('#contentEditor > div').setAttribute('style', 'text-align: center;'); }],
+  ['a span moved to another block', () => {
+    const blocks = document.querySelectorAll('#contentEditor > div');
+    blocks[2].appendChild(blocks[1].querySelector('span'));
+  }],
+  ['a block changed while out of the body, then put back first', () => {
+    const ed = document.getElementById('contentEditor');
+    const block = ed.querySelectorAll(':scope > div')[2];
+    block.remove();
+    block.firstChild.appendData(' & changed');
+    ed.insertBefore(block, ed.firstChild);
+  }],
+  ['the bare first line escaped', () => {
+    const ed = document.getElementById('contentEditor');
+    ed.insertBefore(document.createTextNode('a & b < c > d\u00a0e'), ed.firstChild);
+    ed.insertBefore(document.createComment(' note '), ed.firstChild);
+  }],
+  ['a block replaced whole', () => { document.querySelector('#contentEditor > div').innerHTML = '<b>new</b> block'; }],
+  ['a picture block resized', () => { document.querySelector('#contentEditor img').style.width = '120px'; }],
+];
+
+function bodyCases() {
+  return [{
+    name: 'the stored body is the editor\'s HTML after every kind of change',
+    content: 'first [line]<div>second</div><div>third <span style="color: red;">red</span></div><div>fourth</div>' +
+      '<div><span class="media-block" contenteditable="false"><img class="media-resizable" src="data:image/png;base64,iVBORw0KGgo=" alt=""></span>\u200B</div>',
+    steps: async (d) => {
+      const saved = () => d.evaluate(async () => {
+        document.getElementById('contentEditor').dispatchEvent(new InputEvent('input', { bubbles: true }));
+        await window.__notepad.flush();
+        return [JSON.parse(localStorage.getItem('notepad_files_v4'))[0].content, document.getElementById('contentEditor').innerHTML];
+      });
+      for (const [what, edit] of BODY_EDITS) {
+        await d.evaluate(edit);
+        const [stored, html] = await saved();
+        assert.strictEqual(stored, html, what);
+      }
+      await d.evaluate(selectInEditor, { start: [2, 0], end: [3, 2] });
+      await d.panel('#fontToolBtn');
+      await d.slide([20, 22]);
+      await d.panel('#fontToolBtn');
+      await d.evaluate(() => {
+        const r = document.createRange();
+        r.selectNodeContents(document.querySelector('#contentEditor > div'));
+        r.collapse(false);
+        window.getSelection().removeAllRanges();
+        window.getSelection().addRange(r);
+      });
+      await d.type('typed');
+      const [stored, html] = await saved();
+      assert.ok(html.includes('typed') && html.includes('font-size: 22px'), html);
+      assert.strictEqual(stored, html, 'a size applied and keys typed');
+    },
+  }];
+}
+
 const GROUPS = [
   ['typeface and colour', fontCases],
   ['size', sizeCases],
   ['colour dialog', colourDialogCases],
   ['paragraph formats', paragraphCases],
   ['undo', undoCases],
+  ['the stored body', bodyCases],
 ];
 
 // Registers every case with node:test; `open` is the runner's page opener.
