@@ -20,8 +20,13 @@
 // The host's side of the backup write is bench/backup-write.sh.
 //
 // Usage: xvfb-run -a node bench/many-pictures.js   (NP_PAGE=path/to/assembled/index.html)
+// With NP_BENCH_COLLECTION_OUT=FILE it only writes the collection's JSON
+// there (for bench/collection-in-app.py) and measures nothing.
 
+const fs = require('node:fs');
 const { inBothEngines } = require('./engines');
+
+const COLLECTION_OUT = process.env.NP_BENCH_COLLECTION_OUT;
 
 const NOTES = 20;
 const PHOTOS = 100;
@@ -225,6 +230,10 @@ inBothEngines(
     await page.goto(origin + '/blank');
     const photos = await page.evaluate(drawPhotos, PHOTOS);
     text = JSON.stringify(collection(photos));
+    if (COLLECTION_OUT) {
+      fs.writeFileSync(COLLECTION_OUT, text);
+      return;
+    }
     console.log(`${NOTES} notes, ${PHOTOS} photos of 1600x1200, ${(text.length / 1e6).toFixed(1)} M chars of JSON`);
     const cdp = await context.newCDPSession(page);
     const heap = async () => {
@@ -238,7 +247,7 @@ inBothEngines(
     }, text, heap);
     await context.close();
   },
-  (b, origin) => runAll('WebKitGTK', {
+  (b, origin) => !COLLECTION_OUT && runAll('WebKitGTK', {
     goto: (path) => b.goto(origin + path),
     evaluate: b.evaluate,
     click: b.click,

@@ -1,7 +1,8 @@
 /* The notes' second home. Local storage holds the list while it fits; a list
    its quota refuses (pictures) moves to IndexedDB for good, and a marker in
    local storage says so. The same JSON text is stored either way: in the
-   database a string or, for the saves after the move, a Blob of it. */
+   database as a Blob of it (UTF-8, where a string is kept as UTF-16, twice
+   the size), or a string as written before. */
 
 const NOTES_DB_NAME = 'notepad';
 const NOTES_DB_STORE = 'texts';
@@ -65,9 +66,9 @@ function loadNotesDbText(key) {
 // The database holds the list first, then the marker says so, then the old
 // text goes: a crash at any point leaves a home holding the list or, at
 // worst, its previous copy.
-function moveNotesToDb(key, text) {
+function moveNotesToDb(key, value) {
   notesInDb = true;
-  return writeNotesDb(key, text).then(() => {
+  return writeNotesDb(key, value).then(() => {
     if (!writeStorage(NOTES_HOME_KEY, NOTES_HOME_DB)) {
       removeStorage(key);
       writeStorage(NOTES_HOME_KEY, NOTES_HOME_DB);

@@ -144,7 +144,7 @@ function storeNotes() {
   try {
     window.localStorage.setItem(STORAGE_KEY, text);
   } catch (e) {
-    notesDbWritten = moveNotesToDb(STORAGE_KEY, text).catch(tellSaveFailed);
+    notesDbWritten = moveNotesToDb(STORAGE_KEY, notesBlob()).catch(tellSaveFailed);
   }
 }
 
