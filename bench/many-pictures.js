@@ -10,9 +10,9 @@
 // 2. Opening the note that holds 10 of the photos (about 5 MB of HTML): from
 //    the row's pointer release to the end of the frame that shows it.
 // 3. One body save after a keystroke, through the page's flush: the body's
-//    serialisation, the list's text for the database and for the backup
-//    (handed to the host); the database write's copy apart; beside them the
-//    floor of any whole-text save, one copy of the list's text.
+//    serialisation and the list's Blob for the database (no host here, so
+//    no backup); the database write's copy apart; beside them the floor of
+//    a whole-text save, one copy of the list's text.
 // 4. Chromium: the JavaScript heap after start, beside the empty start.
 //
 // Goals: a save under 50 ms; opening the note under 300 ms; a start under
@@ -216,7 +216,7 @@ async function runAll(name, d, text, heap) {
   for (let i = 0; i < REPS; i++) floors.push(await d.evaluate(copyFloor, text));
   const flush = saves.map((s) => s.flush);
   const put = saves.map((s) => s.put);
-  console.log(`  one body save with the backup's page side: median ${ms(median(flush))}, worst ${ms(Math.max(...flush))}  [goal: save < 50 ms]`);
+  console.log(`  one body save: median ${ms(median(flush))}, worst ${ms(Math.max(...flush))}  [goal: save < 50 ms]`);
   console.log(`  the database write's copy of the text: median ${ms(median(put))}, worst ${ms(Math.max(...put))}`);
   console.log(`  floor: copying the list's text into one string once: median ${ms(median(floors))}`);
 }

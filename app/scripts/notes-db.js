@@ -1,8 +1,7 @@
 /* The notes' second home. Local storage holds the list while it fits; a list
    its quota refuses (pictures) moves to IndexedDB for good, and a marker in
    local storage says so. The same JSON text is stored either way: in the
-   database as a Blob of it (UTF-8, where a string is kept as UTF-16, twice
-   the size), or a string as written before. */
+   database as a Blob of it, or a string as written before. */
 
 const NOTES_DB_NAME = 'notepad';
 const NOTES_DB_STORE = 'texts';
