@@ -10,6 +10,12 @@ case "${1:-}" in
   --partial) NP_SETUP=partial ;;
   *) echo "usage: bash scripts/test.sh [--partial]" >&2; exit 2 ;;
 esac
+# The page tests' browser and Wine name files in the locale's character set:
+# a machine with no UTF-8 locale in effect (a bare root) gets one, as desktops have.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 NP_SETUP=$NP_SETUP source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 cd "$BUILD_DIR"
 status=0

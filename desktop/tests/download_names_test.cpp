@@ -9,11 +9,13 @@ namespace {
 
 TEST(DownloadNames, PicksTheFirstFreeNameLikeBrowsers) {
   TempDir dir;
-  EXPECT_EQ(unused_download_path(dir.path(), "笔记.txt"), dir.path() / "笔记.txt");
-  dir.write("笔记.txt", "1");
-  EXPECT_EQ(unused_download_path(dir.path(), "笔记.txt"), dir.path() / "笔记 (1).txt");
-  dir.write("笔记 (1).txt", "2");
-  EXPECT_EQ(unused_download_path(dir.path(), "笔记.txt"), dir.path() / "笔记 (2).txt");
+  // UTF-8 literals: the names are the same on every system.
+  const std::filesystem::path note = u8"笔记.txt";
+  EXPECT_EQ(unused_download_path(dir.path(), note), dir.path() / note);
+  dir.write(note, "1");
+  EXPECT_EQ(unused_download_path(dir.path(), note), dir.path() / u8"笔记 (1).txt");
+  dir.write(u8"笔记 (1).txt", "2");
+  EXPECT_EQ(unused_download_path(dir.path(), note), dir.path() / u8"笔记 (2).txt");
   dir.write("README", "3");
   EXPECT_EQ(unused_download_path(dir.path(), "README"), dir.path() / "README (1)");
   if (dir.link("absent", "link.txt")) {

@@ -1,10 +1,11 @@
 // A fresh folder under the system's temporary folder, removed afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 class TempDir {
@@ -20,14 +21,24 @@ class TempDir {
 
   const std::filesystem::path& path() const { return path_; }
 
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  // A name given as a path keeps its characters on every system (a plain
+  // string is read in Windows' ANSI code page there), and the file is
+  // opened by its wide name on Windows, where the C++ streams take a
+  // narrow one.
+  void write(const std::filesystem::path& name, const std::string& bytes) const {
+    std::FILE* file = open(name, true);
+    ASSERT_NE(file, nullptr) << (path_ / name);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+  std::string read(const std::filesystem::path& name) const {
+    std::FILE* file = open(name, false);
+    if (!file) return {};
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+    std::fclose(file);
+    return bytes;
   }
   // A symbolic link `name` to `target`; false where the system makes none
   // (Windows without the privilege, or its C++ library).
@@ -41,5 +52,13 @@ class TempDir {
   }
 
  private:
+  std::FILE* open(const std::filesystem::path& name, bool writing) const {
+#ifdef _WIN32
+    return _wfopen((path_ / name).c_str(), writing ? L"wb" : L"rb");
+#else
+    return std::fopen((path_ / name).c_str(), writing ? "wb" : "rb");
+#endif
+  }
+
   std::filesystem::path path_;
 };

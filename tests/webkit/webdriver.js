@@ -11,7 +11,7 @@ const { startServer } = require('../page/harness');
 const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
-const CLICK_PATIENCE_MS = 3000;
+const CLICK_PATIENCE_MS = 10000; // a loaded machine draws a panel's opening late
 const WEBDRIVER_KEYS = {
   Enter: ['\uE007', false], 'Shift+Enter': ['\uE007', true], Escape: ['\uE00C', false],
   ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false], ArrowRight: ['\uE014', false],
