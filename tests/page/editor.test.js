@@ -140,7 +140,9 @@ test.describe('note lifecycle', () => {
   test('a note created from selection mode starts empty', async () => {
     const { page, context } = await openEditor(app, { notes: [A, B] });
     await openNote(page, 'a');
+    await page.clock.runFor(700);
     await page.click('.file-item[data-id="b"]', { button: 'right' });
+    assert.ok(await page.evaluate(() => document.getElementById('app').classList.contains('selecting')));
     // The button ignores the pointer while selecting, but can still be pressed by keyboard.
     await page.$eval('#newFileBtn', (b) => b.click());
     const [made] = await storedNotes(page);

@@ -81,8 +81,12 @@ test.describe('shell', () => {
   });
 
   test('Back closes an open panel, then leaves multi-selection, then gives way', async () => {
-    const { page } = await app.open({ storage: { notepad_files_v4: NOTES } });
-    await page.click('.file-item[data-id="a"]');
+    // The note opens by itself: a click on its row would make the right
+    // click below fall within the context-menu guard.
+    const { page } = await app.open({
+      storage: { notepad_files_v4: NOTES, notepad_settings_v1: '{"autoSelectFirst":true}' },
+    });
+    await eventually(async () => (await page.inputValue('#titleInput')) === 'A', 'note A open');
     await page.dblclick('#contentEditor');
     await page.waitForSelector('#app.editing');
     await page.click('#fontToolBtn');
