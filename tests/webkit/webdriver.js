@@ -170,6 +170,19 @@ async function startWebKit() {
   };
 }
 
+function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+// Waits for a panel's opening to end: a click meanwhile can land beside the
+// item moving in, and a loaded machine draws the opening late.
+async function settle(b) {
+  await sleep(PANEL_ANIMATION_MS);
+  const end = Date.now() + CLICK_PATIENCE_MS;
+  const animating = () => document.getAnimations().some((a) => a.playState === 'running');
+  while (Date.now() < end && await b.evaluate(animating)) await sleep(50);
+}
+
 // A test file's browser session and the page opener the shared case tables
 // take: each case starts from a fresh page over fresh local storage.
 function useWebKit(test) {
@@ -197,8 +210,8 @@ function useWebKit(test) {
       press: (key) => b.press(...WEBDRIVER_KEYS[key]),
       type: (text) => b.type(text),
       pointer: (steps) => b.pointer(steps),
-      settle: () => new Promise((r) => setTimeout(r, PANEL_ANIMATION_MS)),
-      wait: (ms) => new Promise((r) => setTimeout(r, ms)),
+      settle: () => settle(b),
+      wait: sleep,
       close: async () => {},
     };
   };
