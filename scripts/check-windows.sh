@@ -3,7 +3,7 @@
 # checks under Wine (what they cover: README, "Windows host"). ctest runs it
 # as host.windows_shell, with the Brotli sources the test set-up fetched.
 #
-# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, libbrotli-dev and cmake
+# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, googletest, libbrotli-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
 # decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
 # build folder (scripts/fetch-brotli-source.sh).
@@ -26,17 +26,22 @@ TOOLCHAIN=()
 [[ -f "$BUILD/CMakeCache.txt" ]] || TOOLCHAIN=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake")
 cmake -S "$ROOT" -B "$BUILD" "${TOOLCHAIN[@]}" \
   -DBUILD_TESTING=OFF -DNP_WINDOWS_CHECKS=ON \
-  -DNP_EMBED_ASSETS="$DEPS/embed_assets" -DNP_BROTLI_SOURCE="$BROTLI_SOURCE" >/dev/null
+  -DNP_EMBED_ASSETS="$DEPS/embed_assets" -DNP_BROTLI_SOURCE="$BROTLI_SOURCE" \
+  -DNP_GTEST_SOURCE="${NP_GTEST_SOURCE:-/usr/src/googletest/googletest}" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 
 WINE64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
-export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all
+# Wine names Unix files in the locale's charset: without UTF-8 it cannot make
+# the core suites' Chinese file names at all (Windows keeps them in UTF-16).
+export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8
 CHECKS="$BUILD/desktop/windows/tests"
 echo "== the resource: icon sizes and version strings"
 "$WINE64" "$CHECKS/resource_check.exe" "$BUILD/notepad-desktop.exe"
 echo "== the commands as bridge messages, through the command queue"
 "$WINE64" "$CHECKS/windows_smoke.exe"
+echo "== the core's portable GoogleTest suites"
+"$WINE64" "$CHECKS/host_core_tests.exe"
 echo "== the shell against a fake web view (its window needs a display)"
 # Wine's session keeps the display it started with: let the last one end first.
 "$WINESERVER" -w

@@ -1,0 +1,13 @@
+# The core's GoogleTest suites that need nothing of Linux: the Linux build
+# runs them with the rest, the Windows checks run them under Wine. (The asset
+# table and the POSIX permission cases of the commands stay Linux's.)
+set(NP_PORTABLE_CORE_TESTS
+  bridge_messages_test.cpp
+  close_sequence_test.cpp
+  command_queue_test.cpp
+  command_table_test.cpp
+  download_names_test.cpp
+  navigation_policy_test.cpp
+  page_flush_test.cpp
+  temporary_files_test.cpp)
+list(TRANSFORM NP_PORTABLE_CORE_TESTS PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
