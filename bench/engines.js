@@ -24,7 +24,8 @@ async function inWebKit(webkit, origin) {
   }
 }
 
-// chromium(browser, origin) and webkit(driver, origin) run against one page server.
+// chromium(browser, origin) and webkit(driver, origin) run against one page
+// server; with no webkit, Chromium alone.
 function inBothEngines(chromium, webkit) {
   const run = async () => {
     const { server, origin } = await startServer();
@@ -35,7 +36,7 @@ function inBothEngines(chromium, webkit) {
       } finally {
         await browser.close();
       }
-      await inWebKit(webkit, origin);
+      if (webkit) await inWebKit(webkit, origin);
     } finally {
       server.close();
     }

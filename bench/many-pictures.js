@@ -247,7 +247,7 @@ inBothEngines(
     }, text, heap);
     await context.close();
   },
-  (b, origin) => !COLLECTION_OUT && runAll('WebKitGTK', {
+  COLLECTION_OUT ? null : (b, origin) => runAll('WebKitGTK', {
     goto: (path) => b.goto(origin + path),
     evaluate: b.evaluate,
     click: b.click,
