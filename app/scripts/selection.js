@@ -89,7 +89,21 @@ function updateBatchBar() {
   const pinned = allSelectedPinned();
   batchPinBtn.classList.toggle('active', pinned);
   batchPinBtn.title = pinned ? '取消置顶' : '置顶';
+  makeRoomAboveBatchBar();
 }
+
+// The bar covers the bottom of the list: as much room after the last row
+// lets every row scroll above it. Measured from the bar's place in the flow,
+// not its box, which is still sliding in.
+function makeRoomAboveBatchBar() {
+  const barTop = appRoot.getBoundingClientRect().top + batchBar.offsetTop;
+  const covered = Math.max(0, Math.ceil(fileList.getBoundingClientRect().bottom - barTop));
+  appRoot.style.setProperty('--batch-bar-cover', covered + 'px');
+}
+
+window.addEventListener('resize', function () {
+  if (selectionMode) makeRoomAboveBatchBar();
+});
 
 // A complete selection is cleared; otherwise the listed notes become the selection.
 function selectAllListed() {

@@ -67,6 +67,28 @@ test.describe('the batch bar', () => {
     await context.close();
   });
 
+  for (const [name, viewport, drawer] of [['a short window', { width: 1100, height: 420 }, false],
+    ['a phone\'s drawer', { width: 390, height: 600 }, true]]) {
+    test(`in ${name} the last rows can scroll above the bar, with one or more notes selected`, async () => {
+      const notes = Array.from({ length: 20 }, (_, i) => note('n' + i));
+      const { page, context } = await openSidebar(app, { notes, viewport });
+      if (drawer) await page.click('#collapseBtn');
+      await rightClick(page, 'n19');
+      for (const more of [null, 'n18']) {
+        if (more) await page.click(`.file-item[data-id="${more}"]`);
+        await eventually(() => page.evaluate(() => !document.getElementById('batchBar').getAnimations().length), 'the bar in place');
+        const gap = await page.evaluate(() => {
+          const list = document.getElementById('fileList');
+          list.scrollTop = list.scrollHeight;
+          const rows = list.querySelectorAll('.file-item');
+          return document.getElementById('batchBar').getBoundingClientRect().top - rows[rows.length - 1].getBoundingClientRect().bottom;
+        });
+        assert.ok(gap >= 0, `the last row ends ${-gap} px under the bar's top`);
+      }
+      await context.close();
+    });
+  }
+
   test('while selecting the editor side is dimmed and inert; the search box and the list still work', async () => {
     const notes = [note('a', { title: 'apple' }), note('b', { title: 'banana' })];
     const { page, context } = await openSidebar(app, { notes });
