@@ -14,7 +14,7 @@ BENCH_DIR="${NP_BENCH_DIR:-$ROOT/build-bench}"
 MEGABYTES="${1:-40}"
 RUNS="${2:-3}"
 
-cmake -S "$ROOT" -B "$BENCH_DIR" >/dev/null
+cmake -S "$ROOT" -B "$BENCH_DIR" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BENCH_DIR" --target backup_write_bench -j"$(nproc)" >/dev/null
 FOLDER="$BENCH_DIR/backup-write"
 mkdir -p "$FOLDER"

@@ -32,7 +32,7 @@ VARIANTS=(
 
 build_variant() {
   local name="$1" tuning="$2"
-  cmake -S "$ROOT" -B "$BENCH_DIR" -DNP_TUNING="$tuning" >/dev/null
+  cmake -S "$ROOT" -B "$BENCH_DIR" -DBUILD_TESTING=OFF -DNP_TUNING="$tuning" >/dev/null
   cmake --build "$BENCH_DIR" --target notepad-desktop -j"$(nproc)" >/dev/null
   mkdir -p "$BENCH_DIR/variants"
   cp "$BENCH_DIR/notepad-desktop" "$BENCH_DIR/variants/notepad-desktop-$name"
