@@ -4,8 +4,6 @@
 // snapshots that use them, so ten photos cost their size once, not once per
 // snapshot.
 
-const PICTURE_DATA_URL = /data:image\/[\w.+-]+;base64,[A-Za-z0-9+/=]*/g;
-
 // data URL -> { data, uses }
 let historyPictures = new Map();
 

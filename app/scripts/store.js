@@ -10,6 +10,8 @@ const TRASH_EXPIRE_MS = 10 * 24 * 60 * 60 * 1000;
 const APP_VERSION = '1.0';
 const FIRST_LINE_MAX = 40;
 const TEXT_BLOCK_TAGS = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6']);
+// A picture's data inside a body's HTML.
+const PICTURE_DATA_URL = /data:image\/[\w.+-]+;base64,[A-Za-z0-9+/=]*/g;
 
 let files = [];
 
@@ -65,28 +67,52 @@ function tellSaveFailed() {
   toast('存储空间不足，保存失败');
 }
 
-// Each note body's JSON text, kept while the body is the same string: a
-// save in a collection of large notes serialises the one body that changed,
-// not every picture of every note again. Its Blob is made the first time a
-// save to the database needs it.
+// Each note body's JSON, kept while the body is the same string: a save in
+// a collection of large notes serialises the one body that changed, not
+// every picture of every note again. The text is made when local storage
+// or a backup needs it, the Blob when a save to the database does.
 const contentJsonCache = new WeakMap();
 
 function contentJsonEntry(f) {
   const cached = contentJsonCache.get(f);
   if (cached && cached.content === f.content) return cached;
-  const entry = { content: f.content, json: JSON.stringify(f.content), blob: null };
+  const entry = { content: f.content, json: null, blob: null, pictures: cached ? cached.pictures : null };
   contentJsonCache.set(f, entry);
   return entry;
 }
 
 function contentJson(f) {
-  return contentJsonEntry(f).json;
+  const entry = contentJsonEntry(f);
+  if (entry.json === null) entry.json = JSON.stringify(entry.content);
+  return entry.json;
 }
 
 function contentBlob(f) {
   const entry = contentJsonEntry(f);
-  if (!entry.blob) entry.blob = new Blob([entry.json]);
+  if (!entry.blob) entry.blob = bodyJsonBlob(entry);
   return entry.blob;
+}
+
+// JSON.stringify of the body as a Blob in which each picture is a Blob of
+// its own, kept from the note's previous save: typing in a note with photos
+// copies its text, not its photos. A data URL holds no character that JSON
+// escapes, so it goes in as it stands.
+function bodyJsonBlob(entry) {
+  const previous = entry.pictures || new Map();
+  const pictures = new Map();
+  const text = entry.content;
+  const parts = ['"'];
+  let at = 0;
+  for (const match of text.matchAll(PICTURE_DATA_URL)) {
+    const data = match[0];
+    const blob = pictures.get(data) || previous.get(data) || new Blob([data]);
+    pictures.set(data, blob);
+    parts.push(JSON.stringify(text.slice(at, match.index)).slice(1, -1), blob);
+    at = match.index + data.length;
+  }
+  parts.push(JSON.stringify(text.slice(at)).slice(1, -1), '"');
+  entry.pictures = pictures;
+  return new Blob(parts);
 }
 
 // The pieces of exactly JSON.stringify(f), the body's given by body(f).

@@ -99,7 +99,7 @@ test.describe('note store helpers', () => {
     }
   });
 
-  test('the stored list text and Blob are exactly the JSON of the list, also after bodies change', async () => {
+  test('the stored list text and Blob are exactly the JSON of the list, also after bodies and their pictures change', async () => {
     const same = await page.evaluate(async () => {
       const u = window.__units;
       const list = [
@@ -107,6 +107,9 @@ test.describe('note store helpers', () => {
         { id: 'b', content: '\ud800 lone', updated: NaN, extra: { nested: [1, null] }, gone: undefined },
         { id: 'c', content: null, title: 'no body' },
         { content: 'content first', id: 'd' },
+        // Pictures, the same one twice, with text to escape right beside them.
+        { id: 'e', content: '"\\\ud800<img src="data:image/png;base64,AAAA+/==">\n<img src="data:image/jpeg;base64,QUJD">' +
+          '\u2028<img src="data:image/png;base64,AAAA+/==">\ud83ddata:image/png;base64,QQ==\ude00' },
       ];
       const checks = [];
       const check = async () => {
@@ -121,11 +124,14 @@ test.describe('note store helpers', () => {
       list[3] = { ...list[3] };
       list[3].content = 'another record, another body';
       await check();
+      list[4].content = list[4].content.replace('<img src="data:image/jpeg;base64,QUJD">', '"typed"') +
+        '<img src="data:image/gif;base64,R0lG">';
+      await check();
       u.setState([], null);
       await check();
       return checks;
     });
-    assert.deepStrictEqual(same, [[true, true], [true, true], [true, true], [true, true]]);
+    assert.deepStrictEqual(same, [[true, true], [true, true], [true, true], [true, true], [true, true]]);
   });
 
   test('ids carry the time and five base-36 characters', async () => {
