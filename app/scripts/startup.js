@@ -18,6 +18,7 @@ function startPage() {
   maybeAutoSelectFirst();
   watchSystemColorScheme();
   setTimeout(npRequestPermissionIfNeeded, PERMISSION_PROMPT_DELAY_MS);
+  prepareBodyBlobs();
   window.__notepad = npHostApi();
 }
 

@@ -149,6 +149,23 @@ function notesBlob() {
   return new Blob(parts, { type: 'application/json' });
 }
 
+// After a start with the list in the database, each body's Blob is made
+// ahead, one note per task: else the first save makes every picture's Blob
+// at once (0.4 s with 100 photos), while the user types.
+const BODY_BLOB_PAUSE_MS = 50;
+
+function prepareBodyBlobs() {
+  if (!notesInDb) return;
+  const pending = files.slice();
+  const next = function () {
+    const f = pending.shift();
+    if (!f) return;
+    if (typeof f.content === 'string') contentBlob(f);
+    setTimeout(next, BODY_BLOB_PAUSE_MS);
+  };
+  setTimeout(next, BODY_BLOB_PAUSE_MS);
+}
+
 function saveFiles() {
   // The list now differs from the text read at start-up.
   startupNotesText = null;
