@@ -108,16 +108,22 @@ function blockInsertionRange() {
   return end;
 }
 
-function insertBlockNode(node) {
-  contentEditor.focus();
-  blockInsertionRange().insertNode(node);
+// Selects a caret after a node just inserted, behind an anchor that keeps
+// the next typing outside the node; returns the caret.
+function caretAfterInserted(node) {
   const anchor = document.createTextNode(CARET_ANCHOR);
   node.parentNode.insertBefore(anchor, node.nextSibling);
   const caret = document.createRange();
   caret.setStartAfter(anchor);
   caret.collapse(true);
   selectOnly(caret);
-  savedRange = caret.cloneRange();
+  return caret;
+}
+
+function insertBlockNode(node) {
+  contentEditor.focus();
+  blockInsertionRange().insertNode(node);
+  savedRange = caretAfterInserted(node).cloneRange();
   updateWordCount();
   scheduleSaveContent();
 }

@@ -76,12 +76,7 @@ function insertNode(node) {
   contentEditor.focus();
   recordTypingBeforeFormat();
   pictureInsertionRange().insertNode(node);
-  const anchor = document.createTextNode(CARET_ANCHOR);
-  node.parentNode.insertBefore(anchor, node.nextSibling);
-  const caret = document.createRange();
-  caret.setStartAfter(anchor);
-  caret.collapse(true);
-  selectOnly(caret);
+  caretAfterInserted(node);
   saveSelection();
   updateWordCount();
   writeCurrentBody('内容过大，可能无法保存（建议用更小的图片）');
