@@ -64,7 +64,8 @@ async function drawPhotos(count) {
   return out;
 }
 
-// Stores the list text in the database and marks it as the list's home.
+// Stores the list text in the database as the page does (a Blob) and marks
+// it as the list's home.
 function seedStore(text) {
   localStorage.clear();
   localStorage.setItem('notepad_settings_v1', JSON.stringify({ editEnter: 'editbtn' }));
@@ -82,7 +83,7 @@ function seedStore(text) {
       open.onerror = () => reject(open.error);
       open.onsuccess = () => {
         const tx = open.result.transaction('texts', 'readwrite');
-        tx.objectStore('texts').put(text, 'notepad_files_v4');
+        tx.objectStore('texts').put(new Blob([text], { type: 'application/json' }), 'notepad_files_v4');
         tx.oncomplete = () => {
           open.result.close();
           resolve();
