@@ -64,8 +64,9 @@ async function drawPhotos(count) {
   return out;
 }
 
-// Stores the list text in the database as the page does (a Blob) and marks
-// it as the list's home.
+// Stores the list text in the database as the page does (a Blob, or the
+// text where the engine refuses Blobs, as WebKit's automation session does)
+// and marks it as the list's home.
 function seedStore(text) {
   localStorage.clear();
   localStorage.setItem('notepad_settings_v1', JSON.stringify({ editEnter: 'editbtn' }));
@@ -82,13 +83,16 @@ function seedStore(text) {
       open.onupgradeneeded = () => open.result.createObjectStore('texts');
       open.onerror = () => reject(open.error);
       open.onsuccess = () => {
-        const tx = open.result.transaction('texts', 'readwrite');
-        tx.objectStore('texts').put(new Blob([text], { type: 'application/json' }), 'notepad_files_v4');
-        tx.oncomplete = () => {
-          open.result.close();
-          resolve();
+        const put = (value, refused) => {
+          const tx = open.result.transaction('texts', 'readwrite');
+          tx.objectStore('texts').put(value, 'notepad_files_v4');
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          tx.onabort = () => refused(tx.error);
         };
-        tx.onerror = () => reject(tx.error);
+        put(new Blob([text], { type: 'application/json' }), () => put(text, reject));
       };
     };
   });

@@ -180,15 +180,32 @@ let notesDbWritten = Promise.resolve();
 
 function storeNotes() {
   if (notesInDb) {
-    notesDbWritten = writeNotesDb(STORAGE_KEY, notesBlob()).catch(tellSaveFailed);
+    notesDbWritten = writeNotesList(writeNotesDb).catch(tellSaveFailed);
     return;
   }
   const text = notesText();
   try {
     window.localStorage.setItem(STORAGE_KEY, text);
   } catch (e) {
-    notesDbWritten = moveNotesToDb(STORAGE_KEY, notesBlob()).catch(tellSaveFailed);
+    notesDbWritten = writeNotesList(moveNotesToDb).catch(tellSaveFailed);
   }
+}
+
+// Some engines refuse Blobs in the database in a private session (WebKit:
+// "Error preparing Blob/File data"). A list refused as a Blob goes as its
+// text, then and from then on; the text is the list as it is at that
+// moment, so it is never older than a write made in between.
+let notesDbTakesBlobs = true;
+
+function writeNotesList(write) {
+  if (!notesDbTakesBlobs) return write(STORAGE_KEY, notesText());
+  return write(STORAGE_KEY, notesBlob()).catch(function (blobRefused) {
+    return write(STORAGE_KEY, notesText()).then(function () {
+      notesDbTakesBlobs = false;
+    }, function () {
+      throw blobRefused;
+    });
+  });
 }
 
 function genId() {

@@ -362,6 +362,53 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
+  test('a database that refuses Blobs (a private session) takes the list as text, without a failure toast', async () => {
+    const refuseBlobs = () => {
+      window.__blobPuts = 0;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value) {
+        if (value instanceof Blob) {
+          window.__blobPuts += 1;
+          throw new DOMException('Error preparing Blob/File data to be stored in object store', 'UnknownError');
+        }
+        return put.apply(this, arguments);
+      };
+    };
+    const host = createFakeHost();
+    const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' }, initScript: refuseBlobs });
+    await page.waitForSelector('.file-item');
+    const typeAndFlush = (text) => page.evaluate((t) => {
+      const editor = document.getElementById('contentEditor');
+      editor.textContent = t;
+      editor.setAttribute('contenteditable', 'true');
+      editor.dispatchEvent(new InputEvent('input'));
+      return window.__notepad.flush();
+    }, text);
+    await page.click('#newFileBtn');
+    await typeAndFlush('first words');
+    await typeAndFlush('second words');
+    const record = await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('notepad', 1).onsuccess = (e) => {
+        const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4');
+        request.onsuccess = () => resolve(request.result);
+      };
+    }));
+    assert.strictEqual(typeof record, 'string');
+    assert.ok(JSON.parse(record).some((f) => f.content === 'second words'), record);
+    assert.strictEqual(await page.evaluate(() => window.__blobPuts), 1, 'later saves go as text at once');
+    assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
+    host.downloads.delete('notepad_data.json'); // only the database can give it back
+    await page.reload();
+    await page.waitForSelector('.file-item');
+    const bodies = [];
+    for (const row of await page.$$('.file-item')) {
+      await row.click();
+      bodies.push(await page.textContent('#contentEditor'));
+    }
+    assert.ok(bodies.includes('second words'), bodies.join(' / '));
+    await context.close();
+  });
+
   test('a database gone or damaged under the marker: the backup restores, damaged text is kept aside', async () => {
     for (const record of [undefined, '[{"id":"a","title":"半截']) {
       const host = createFakeHost();
