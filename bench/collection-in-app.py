@@ -11,7 +11,8 @@ an empty one (each after one start):
 - sizes: the list's JSON, the profile's IndexedDB and local storage on disk,
   the backup file;
 - gui-startup with the kept profile (medians of RUNS, default 3): start to
-  first paint and the process tree's RSS after start.
+  first paint, start until the list's first row shows, and the process
+  tree's RSS after start.
 Goals: a start under 2x the empty profile's; memory under 2x the empty
 profile's plus the size of the data.
 """
@@ -75,9 +76,15 @@ def database_settled(home, at_least):
     return check
 
 
-def measure(label, home, runs):
+# The list's first row in the window at its configured size (1100x740): it
+# shows text, so more than a few colours, only once the list is drawn.
+FIRST_ROW = ["--region", "0,106,300,40", "--min-colors", "8"]
+
+
+def measure(label, home, runs, paint_of=()):
     out = subprocess.run(["python3", GUI_STARTUP, "--xvfb", "--runs", str(runs), "--home", home.home,
-                          "--label", label, "--name", "^青禾记事$", "--paint-timeout", "120", "--", HOST],
+                          "--label", label, "--name", "^青禾记事$", "--paint-timeout", "120", *paint_of,
+                          "--", HOST],
                          capture_output=True, text=True, check=True).stdout
     found = SUMMARY.search(out)
     if not found:
@@ -108,6 +115,10 @@ def main():
         paint, rss = measure("photos", photos, runs)
         print(f"start to first paint: {paint:.0f} ms, empty profile {empty_paint:.0f} ms, "
               f"{paint / empty_paint:.2f}x  [goal < 2x]")
+        empty_list, _ = measure("empty", empty, runs, FIRST_ROW)
+        photos_list, _ = measure("photos", photos, runs, FIRST_ROW)
+        print(f"start until the list's first row shows: {photos_list:.0f} ms, empty profile {empty_list:.0f} ms, "
+              f"{photos_list / empty_list:.2f}x  [goal < 2x]")
         limit = 2 * empty_rss + data_mib
         print(f"process tree RSS after start: {rss:.1f} MiB, empty profile {empty_rss:.1f} MiB  "
               f"[goal < {limit:.0f} MiB: 2x empty + data]")
