@@ -159,7 +159,7 @@ function prepareBodyBlobs() {
   const pending = files.slice();
   const next = function () {
     const f = pending.shift();
-    if (!f) return;
+    if (!f || !notesDbTakesBlobs) return;
     if (typeof f.content === 'string') contentBlob(f);
     setTimeout(next, BODY_BLOB_PAUSE_MS);
   };
