@@ -9,7 +9,10 @@ from hostdriver import App, AppHome, wait_for, window_geometry
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 # WebKit refuses a local-storage value of about 5 MiB; this list is larger.
-BIG_BODY = "<div>" + "图" * 3_000_000 + "</div>"
+# Its pictures, one of them twice, are stored as Blobs of their own.
+DOT = ('<img src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR42mNk'
+       '+M9QzwAEjDAGACCDAv8cI7IoAAAAAElFTkSuQmCC">')
+BIG_BODY = "<div>" + "图" * 3_000_000 + "</div>" + DOT + '<div>"说明"</div>' + DOT
 
 
 class NotesPastTheQuota(unittest.TestCase):
