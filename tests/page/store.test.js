@@ -31,6 +31,17 @@ function stored(page, key) {
   return page.evaluate((k) => localStorage.getItem(k), key);
 }
 
+// Puts `text` into the open note's body as typing would and stores it at once.
+function typeAndFlush(page, text) {
+  return page.evaluate((t) => {
+    const editor = document.getElementById('contentEditor');
+    editor.textContent = t;
+    editor.setAttribute('contenteditable', 'true');
+    editor.dispatchEvent(new InputEvent('input'));
+    return window.__notepad.flush();
+  }, text);
+}
+
 function databaseKeys(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open('notepad', 1);
@@ -302,13 +313,7 @@ test.describe('local persistence', () => {
     // 12 million characters: past every engine's local-storage quota.
     const big = 'x'.repeat(12e6);
     await page.click('#newFileBtn');
-    await page.evaluate((text) => {
-      const editor = document.getElementById('contentEditor');
-      editor.textContent = text;
-      editor.setAttribute('contenteditable', 'true');
-      editor.dispatchEvent(new InputEvent('input'));
-      return window.__notepad.flush();
-    }, big);
+    await typeAndFlush(page, big);
     await eventually(() => stored(page, 'notepad_files_home'), 'the marker');
     assert.strictEqual(await stored(page, 'notepad_files_home'), 'indexeddb');
     assert.strictEqual(await stored(page, 'notepad_files_v4'), null, 'no older copy left behind');
@@ -324,13 +329,7 @@ test.describe('local persistence', () => {
     assert.strictEqual(await page.evaluate(() => document.getElementById('contentEditor').textContent.length), 12e6);
     // Later saves go to the database too, even small ones, and come back.
     await page.click('.file-item[data-id="a"]');
-    await page.evaluate(() => {
-      const editor = document.getElementById('contentEditor');
-      editor.textContent = 'after the move';
-      editor.setAttribute('contenteditable', 'true');
-      editor.dispatchEvent(new InputEvent('input'));
-      return window.__notepad.flush();
-    });
+    await typeAndFlush(page, 'after the move');
     assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
     host.downloads.delete('notepad_data.json'); // only the database can give it back
     await page.reload();
@@ -377,16 +376,9 @@ test.describe('local persistence', () => {
     const host = createFakeHost();
     const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' }, initScript: refuseBlobs });
     await page.waitForSelector('.file-item');
-    const typeAndFlush = (text) => page.evaluate((t) => {
-      const editor = document.getElementById('contentEditor');
-      editor.textContent = t;
-      editor.setAttribute('contenteditable', 'true');
-      editor.dispatchEvent(new InputEvent('input'));
-      return window.__notepad.flush();
-    }, text);
     await page.click('#newFileBtn');
-    await typeAndFlush('first words');
-    await typeAndFlush('second words');
+    await typeAndFlush(page, 'first words');
+    await typeAndFlush(page, 'second words');
     const record = await page.evaluate(() => new Promise((resolve) => {
       indexedDB.open('notepad', 1).onsuccess = (e) => {
         const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4');
