@@ -1,7 +1,8 @@
 /* The notes' second home. Local storage holds the list while it fits; a list
    its quota refuses (pictures) moves to IndexedDB for good, and a marker in
    local storage says so. The same JSON text is stored either way: in the
-   database as a Blob of it, or a string as written before. */
+   database as a Blob of it, or as the string itself (as written before,
+   and where the engine refuses Blobs there). */
 
 const NOTES_DB_NAME = 'notepad';
 const NOTES_DB_STORE = 'texts';
