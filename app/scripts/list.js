@@ -142,12 +142,12 @@ function buildItemHtml(f, cls, name) {
 }
 
 // Brings the rows of `notes` up to date, reusing what it can; new rows and
-// changed names are parsed from one piece of markup. Returns the row elements.
+// changed names are parsed from one piece of markup, each piece recorded with
+// what it is for, in the order it was written. Returns the row elements.
 function listRowsFor(notes, keyword, selected) {
   const used = new Set();
   const els = new Array(notes.length);
-  const fresh = [];
-  const renamed = [];
+  const pieces = [];
   let html = '';
   notes.forEach(function (f, i) {
     const cls = rowClass(f, selected);
@@ -158,7 +158,7 @@ function listRowsFor(notes, keyword, selected) {
     // transition; and the second row of a note listed twice (left uncached).
     if (!row || row.note !== f || row.cls !== cls || used.has(row.el)) {
       const entry = { note: f, el: null, cls: cls, name: name };
-      fresh.push({ at: i, entry: entry, cache: !(row && used.has(row.el)) });
+      pieces.push({ at: i, entry: entry, cache: !(row && used.has(row.el)) });
       html += buildItemHtml(f, cls, name);
       return;
     }
@@ -166,21 +166,22 @@ function listRowsFor(notes, keyword, selected) {
     els[i] = row.el;
     if (row.name === name) return;
     row.name = name;
-    renamed.push(row);
+    pieces.push({ renamed: row });
     html += name;
   });
   if (!html) return els;
   const parsed = document.createElement('div');
   parsed.innerHTML = html;
   const made = Array.from(parsed.children);
-  fresh.forEach(function (item, k) {
-    const f = item.entry.note;
-    item.entry.el = els[item.at] = made[k];
+  pieces.forEach(function (piece, k) {
+    if (piece.renamed) {
+      piece.renamed.el.replaceChild(made[k], piece.renamed.el.lastChild);
+      return;
+    }
+    const f = piece.entry.note;
+    piece.entry.el = els[piece.at] = made[k];
     attachItemEvents(made[k], f);
-    if (item.cache) listRows.set(f.id, item.entry);
-  });
-  renamed.forEach(function (row, k) {
-    row.el.replaceChild(made[fresh.length + k], row.el.lastChild);
+    if (piece.cache) listRows.set(f.id, piece.entry);
   });
   return els;
 }
