@@ -144,17 +144,16 @@ function droppedOrder() {
   return ids;
 }
 
-// The notes of `ids` take that order among the places they held in `files`;
-// every other note keeps its place, so a drag in one view leaves the order
-// of the notes it does not list alone.
+// The notes of `ids` in that order, then every note the view did not list in
+// its previous order: after a drag in a category, "所有" shows that
+// category's notes first.
 function reorderedFiles(ids) {
   const byId = new Map();
   files.forEach(function (f) { if (!byId.has(f.id)) byId.set(f.id, f); });
   const moved = [];
   ids.forEach(function (id) { if (byId.has(id)) moved.push(byId.get(id)); });
-  const slots = new Set(moved);
-  let next = 0;
-  return files.map(function (f) { return slots.has(f) ? moved[next++] : f; });
+  const taken = new Set(moved);
+  return moved.concat(files.filter(function (f) { return !taken.has(f); }));
 }
 
 function dropRowDrag() {

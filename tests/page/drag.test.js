@@ -41,13 +41,13 @@ const DRAGS = [
     ['p1', 'c', 'p2', 'a', 'b'], ['p1', 'p2', 'c', 'a', 'b']],
   ['a pinned note above another', PINNED, null, 'p2', { before: 'p1' },
     ['p2', 'p1', 'a', 'b', 'c'], ['p2', 'p1', 'a', 'b', 'c']],
-  // Notes the view does not list keep their places in the stored order.
-  ['in a category', IN_CATEGORY, inCategory, 'c', { before: 'a' }, ['c', 'o1', 'a', 'o2', 'b']],
+  // Notes the view does not list follow the listed ones, in their order.
+  ['in a category', IN_CATEGORY, inCategory, 'c', { before: 'a' }, ['c', 'a', 'b', 'o1', 'o2']],
   ['after the last group while selecting', SELECTING, selectingZInWork, 'x', { end: true },
     ['y', 'z', 'x', 'w'], ['y', 'x', 'z']],
   ['with the list scrolled', MANY, scrolled, 'n12', { before: 'n8' },
     ids(MANY.slice(0, 8)).concat(['n12'], ids(MANY.slice(8, 12)), ids(MANY.slice(13)))],
-  ['in the trash, pins ignored', TRASHED, inTrash, 't3', { before: 't2' }, ['a', 't1', 'b', 't3', 't2']],
+  ['in the trash, pins ignored', TRASHED, inTrash, 't3', { before: 't2' }, ['t1', 't3', 't2', 'a', 'b']],
 ];
 
 test.describe('dragging a row', () => {
