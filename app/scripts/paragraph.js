@@ -43,6 +43,14 @@ function applyTextType(format) {
   });
 }
 
+// "无" makes the caret's paragraph plain body text again, so the marks it
+// leaves ("正文") tell the truth when the panel reads them back.
+function clearTextType(block) {
+  if (!block) return;
+  block.style.fontSize = '';
+  block.style.fontWeight = '';
+}
+
 function applyAlign(align) {
   const command = ALIGN_COMMANDS[align];
   if (!command) return;
@@ -55,6 +63,7 @@ function applyFormat(cmd) {
   withEditableEditor(function () {
     applyParagraphChange(function () {
       if (cmd === 'clearFormat') {
+        clearTextType(getBlockElement());
         unwrapAllLists();
         runEditingCommand('justifyLeft');
         runEditingCommand('removeFormat');

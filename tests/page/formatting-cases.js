@@ -394,6 +394,20 @@ function paragraphCases() {
       },
     },
     {
+      name: '无 after 中 and 小标题 leaves the paragraph plain, marked 正文 and 左',
+      content: 'x|y',
+      steps: async (d) => {
+        await d.panel('#paragraphToolBtn');
+        await d.click('.text-type-item[data-align="center"]');
+        await d.click('.text-type-item[data-format="h2"]');
+        assert.deepStrictEqual((await d.state()).tiles, ['h2', 'center']);
+        await d.click('.format-item[data-cmd="clearFormat"]');
+        const s = await d.state();
+        assert.strictEqual(s.stored, '<div style="text-align: left;">xy</div>');
+        assert.deepStrictEqual(s.tiles, ['p', 'left']);
+      },
+    },
+    {
       name: 'Enter in a list item adds an empty item after it; Shift+Enter keeps the line break',
       content: '<ul><li>ab|cd</li></ul>',
       steps: async (d) => {
