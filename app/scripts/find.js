@@ -1,5 +1,5 @@
-// In-note find and replace. Every hit is a mark.search-hit that exists on
-// screen only: the body write, the undo snapshots and so the backup all
+// In-note find and replace. Every hit is one mark.search-hit per piece of
+// text it spans, and exists on screen only: the body write, the undo snapshots and so the backup all
 // take the body without marks.
 
 let hitEls = [];
@@ -82,40 +82,92 @@ function findOccurrences(text, termLower) {
   return found;
 }
 
-// Gathered before any node is replaced, so new marks do not disturb the walk.
-function editorTextNodes() {
-  const walker = document.createTreeWalker(contentEditor, NodeFilter.SHOW_TEXT);
-  const nodes = [];
-  for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
-  return nodes;
+// Elements that end one piece of running text: blocks, table parts, line
+// breaks and pictures. Between them a block's text may lie in any number of
+// adjacent text nodes (an input method's commit, a paste, a recoloured
+// line, a picture deleted mid-word), and a term is found across them.
+const TEXT_RUN_BREAKS = new Set(BLOCK_TAGS.concat(['H4', 'H5', 'H6', 'BLOCKQUOTE', 'PRE', 'TABLE', 'CAPTION',
+  'THEAD', 'TBODY', 'TFOOT', 'TR', 'TD', 'TH', 'BR', 'IMG', 'HR']));
+
+function runBreakAround(node) {
+  let el = node.parentNode;
+  while (el !== contentEditor && !TEXT_RUN_BREAKS.has(el.nodeName)) el = el.parentNode;
+  return el;
 }
 
-function markOccurrences(node, occurrences) {
+// The body's running text, gathered before any node is replaced so that new
+// marks do not disturb the walk: each run is its text nodes, where each
+// starts in the run's text, and the text itself.
+function editorTextRuns() {
+  const walker = document.createTreeWalker(contentEditor, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+  const runs = [];
+  let run = null;
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (n.nodeType === Node.ELEMENT_NODE) {
+      if (TEXT_RUN_BREAKS.has(n.nodeName)) run = null;
+      continue;
+    }
+    if (!n.data) continue;
+    const around = runBreakAround(n);
+    if (!run || run.around !== around) {
+      run = { around: around, nodes: [], starts: [], text: '' };
+      runs.push(run);
+    }
+    run.nodes.push(n);
+    run.starts.push(run.text.length);
+    run.text += n.data;
+  }
+  return runs;
+}
+
+// The run's occurrences cut at its text nodes: per node, the pieces
+// [start, end, occurrence index] in that node's own text.
+function piecesByNode(run, occurrences) {
+  const byNode = new Map();
+  let k = 0;
+  occurrences.forEach(function (o, index) {
+    while (run.starts[k] + run.nodes[k].data.length <= o[0]) k++;
+    for (let i = k; i < run.nodes.length && run.starts[i] < o[1]; i++) {
+      const from = Math.max(o[0], run.starts[i]) - run.starts[i];
+      const to = Math.min(o[1], run.starts[i] + run.nodes[i].data.length) - run.starts[i];
+      if (!byNode.has(run.nodes[i])) byNode.set(run.nodes[i], []);
+      byNode.get(run.nodes[i]).push([from, to, index]);
+    }
+  });
+  return byNode;
+}
+
+// Replaces the text node by its text with each piece in a mark; a piece's
+// mark joins the hit of its occurrence (`hits`, by occurrence index).
+function markPieces(node, pieces, hits) {
   const text = node.data;
   const frag = document.createDocumentFragment();
   let at = 0;
-  occurrences.forEach(function (o) {
-    if (o[0] > at) frag.appendChild(document.createTextNode(text.slice(at, o[0])));
+  pieces.forEach(function (p) {
+    if (p[0] > at) frag.appendChild(document.createTextNode(text.slice(at, p[0])));
     const mark = document.createElement('mark');
     mark.className = 'search-hit';
-    mark.textContent = text.slice(o[0], o[1]);
+    mark.textContent = text.slice(p[0], p[1]);
     frag.appendChild(mark);
-    hitEls.push(mark);
-    at = o[1];
+    hits[p[2]].push(mark);
+    at = p[1];
   });
   if (at < text.length) frag.appendChild(document.createTextNode(text.slice(at)));
   node.parentNode.replaceChild(frag, node);
 }
 
+// Every hit is the list of its marks: one, or one per piece of text it spans.
 function doSearch() {
   clearSearchMarks();
   const term = searchTerm();
   if (!searchPanelOpen() || !term) return;
   const termLower = term.toLowerCase();
-  editorTextNodes().forEach(function (node) {
-    if (!node.data) return;
-    const occurrences = findOccurrences(node.data, termLower);
-    if (occurrences.length) markOccurrences(node, occurrences);
+  editorTextRuns().forEach(function (run) {
+    const occurrences = findOccurrences(run.text, termLower);
+    if (!occurrences.length) return;
+    const hits = occurrences.map(function () { return []; });
+    piecesByNode(run, occurrences).forEach(function (pieces, node) { markPieces(node, pieces, hits); });
+    hits.forEach(function (marks) { hitEls.push(marks); });
   });
   if (hitEls.length) {
     currentHit = 0;
@@ -127,11 +179,13 @@ function doSearch() {
 }
 
 function updateHitView() {
-  hitEls.forEach(function (m, i) { m.classList.toggle('search-hit-current', i === currentHit); });
+  hitEls.forEach(function (marks, i) {
+    marks.forEach(function (m) { m.classList.toggle('search-hit-current', i === currentHit); });
+  });
   const current = hitEls[currentHit];
   if (current) {
     try {
-      current.scrollIntoView({ block: 'center', behavior: 'smooth' });
+      current[0].scrollIntoView({ block: 'center', behavior: 'smooth' });
     } catch (e) {
       // The hit stays where it is on screen.
     }
@@ -145,18 +199,22 @@ function goToHit(delta) {
   updateHitView();
 }
 
-// The node's text with every occurrence replaced literally: no character
-// of the replacement has a special meaning.
-function replacedText(text, occurrences, replacement) {
+// The node's text with each piece replaced literally (no character of the
+// replacement has a special meaning): an occurrence's first piece takes the
+// replacement, the rest of it goes.
+function replacedText(text, pieces, replacement, replaced) {
   let out = '';
   let at = 0;
-  occurrences.forEach(function (o) {
-    out += text.slice(at, o[0]) + replacement;
-    at = o[1];
+  pieces.forEach(function (p) {
+    out += text.slice(at, p[0]) + (replaced.has(p[2]) ? '' : replacement);
+    replaced.add(p[2]);
+    at = p[1];
   });
   return out + text.slice(at);
 }
 
+// One undo step of its own: typing before it is recorded first, so undo
+// gives back the text just before the replacement.
 function replaceAll() {
   const term = searchTerm();
   if (!term) {
@@ -168,11 +226,15 @@ function replaceAll() {
   const replacement = replaceInput.value;
   let total = 0;
   const parents = new Set();
-  editorTextNodes().forEach(function (node) {
-    const occurrences = findOccurrences(node.data, termLower);
+  editorTextRuns().forEach(function (run) {
+    const occurrences = findOccurrences(run.text, termLower);
     if (!occurrences.length) return;
-    node.data = replacedText(node.data, occurrences, replacement);
-    parents.add(node.parentNode);
+    if (!total) recordPendingTyping();
+    const replaced = new Set();
+    piecesByNode(run, occurrences).forEach(function (pieces, node) {
+      node.data = replacedText(node.data, pieces, replacement, replaced);
+      parents.add(node.parentNode);
+    });
     total += occurrences.length;
   });
   normalizeEach(parents);
@@ -180,7 +242,7 @@ function replaceAll() {
     toast('未找到可替换的内容');
     return;
   }
-  writeCurrentBody();
+  commitFormatting();
   updateWordCount();
   doSearch();
   toast('已替换 ' + total + ' 处');

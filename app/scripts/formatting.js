@@ -32,7 +32,7 @@ function formatTargetRange() {
 
 // Typing not yet in the undo history becomes its own step, so that undoing
 // a formatting change never takes the typing before it along.
-function recordTypingBeforeFormat() {
+function recordPendingTyping() {
   if (historyTimer === null) return;
   clearTimeout(historyTimer);
   historyTimer = null;

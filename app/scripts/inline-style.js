@@ -213,7 +213,7 @@ function styleRange(range, prop, value) {
 // selection costs the engine far less). The window's selection is set
 // once, at the end: each setting lays the note out again.
 function styleRecordedSelection(prop, value) {
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   const target = formatTargetRange();
   if (!target) return false;
   window.getSelection().removeAllRanges();

@@ -30,7 +30,7 @@ function startMoveCandidate(m, e) {
 function beginMove() {
   const s = moveState;
   s.moved = true;
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   s.area = editorArea.getBoundingClientRect();
   setBodySelectable(false);
   cancelLongPress();

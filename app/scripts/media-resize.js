@@ -13,7 +13,7 @@ function startResize(e) {
   if (!editMode || !selectedMedia) return;
   e.preventDefault();
   e.stopPropagation();
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   const el = selectedMedia;
   const dir = e.currentTarget.getAttribute('data-dir');
   // The place is expressed by the translate alone, so an old margin is not counted twice.

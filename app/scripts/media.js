@@ -142,7 +142,7 @@ function deleteMenuTarget(e) {
   }
   const m = menuTarget;
   if (!m) return;
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   removeCaretAnchorAfter(m);
   m.remove();
   closeMediaMenu();

@@ -17,7 +17,7 @@ let currentAlignType = 'left';
 // (moving nodes rewrites the recorded range's boundaries), the marks, the
 // body write and the undo step.
 function applyParagraphChange(change) {
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   contentEditor.focus();
   restoreSelection();
   ensureBlockWrapper();
@@ -130,7 +130,7 @@ function onListEnter(e) {
   const item = (start.nodeType === Node.TEXT_NODE ? start.parentNode : start).closest('li');
   if (!item || !contentEditor.contains(item)) return;
   e.preventDefault();
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   const next = document.createElement('li');
   next.textContent = CARET_ANCHOR;
   item.after(next);

@@ -74,7 +74,7 @@ function pictureInsertionRange() {
 
 function insertNode(node) {
   contentEditor.focus();
-  recordTypingBeforeFormat();
+  recordPendingTyping();
   pictureInsertionRange().insertNode(node);
   caretAfterInserted(node);
   saveSelection();

@@ -25,6 +25,17 @@ async function find(d, term) {
   return d.evaluate(findState);
 }
 
+// The whole term at once: typing it letter by letter would merge the pieces
+// of text where an earlier letter was marked.
+function findAtOnce(d, term) {
+  return d.evaluate((t) => {
+    const input = document.getElementById('findInput');
+    input.value = t;
+    input.dispatchEvent(new Event('input'));
+    return null;
+  }, term).then(() => d.evaluate(findState));
+}
+
 // Sets the replace field's text as typed and presses Enter in it.
 async function replaceWith(d, text) {
   await d.click('#replaceInput');
@@ -62,13 +73,21 @@ function findingCases() {
       },
     },
     {
-      name: 'text split by formatting is not found, and the toast says so',
-      content: 'he<b>llo</b> there',
+      name: 'a term is found across the text nodes of one block, one mark per piece, never across blocks or breaks',
+      content: '<div>你好世界</div><div>he<b>llo</b> there</div><div>ab</div><div>cd<br>ef</div>',
       steps: async (d) => {
+        // An input method's commit or a recolour leaves one line's text in pieces.
+        await d.evaluate(() => {
+          const line = document.querySelector('#contentEditor div').firstChild;
+          line.splitText(2);
+          line.splitText(1);
+        });
         await openFind(d);
-        assert.deepStrictEqual(await find(d, 'hello'), { count: '0/0', hits: [], open: true });
-        assert.strictEqual(await toastText(d), '未找到「hello」');
-        assert.strictEqual(await editorHtml(d), 'he<b>llo</b> there');
+        assert.deepStrictEqual(await findAtOnce(d, '好世'), { count: '1/1', hits: ['*好', '*世'], open: true });
+        assert.deepStrictEqual(await findAtOnce(d, 'hello'), { count: '1/1', hits: ['*he', '*llo'], open: true });
+        for (const across of ['bc', 'de']) assert.strictEqual((await findAtOnce(d, across)).count, '0/0', across);
+        await d.click('#searchCloseBtn');
+        assert.strictEqual(await editorHtml(d), '<div>你好世界</div><div>he<b>llo</b> there</div><div>ab</div><div>cd<br>ef</div>');
       },
     },
   ];
@@ -109,6 +128,57 @@ function replacingCases() {
         assert.deepStrictEqual(await d.evaluate(findState), { count: '1/4', hits: ['*a', 'a', 'a', 'a'], open: true });
         assert.strictEqual(await storedContent(d), 'aa b aa');
         assert.strictEqual(await toastText(d), '已替换 2 处');
+      },
+    },
+    {
+      name: 'a term across pieces is replaced in its first piece',
+      content: '<div>你好世界</div><div>he<b>llo</b> there</div>',
+      steps: async (d) => {
+        await d.evaluate(() => document.querySelector('#contentEditor div').firstChild.splitText(2));
+        await openFind(d);
+        await findAtOnce(d, '好世');
+        await replaceWith(d, '好的世');
+        await d.evaluate(() => { document.getElementById('replaceInput').value = ''; });
+        await findAtOnce(d, 'hello');
+        await replaceWith(d, 'bye');
+        assert.strictEqual(await storedContent(d), '<div>你好的世界</div><div>bye<b></b> there</div>');
+      },
+    },
+    {
+      name: 'replace-all is one undo step: undo keeps the typing before it, redo replaces again',
+      content: 'one two',
+      steps: async (d) => {
+        await d.evaluate(() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('contentEditor'));
+          range.collapse(false);
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+        });
+        await d.type(' one');
+        await openFind(d);
+        await find(d, 'one');
+        await replaceWith(d, '1');
+        assert.strictEqual(await storedContent(d), '1 two 1');
+        await d.click('#undoBtn');
+        assert.strictEqual(await editorHtml(d), 'one two one');
+        await d.click('#redoBtn');
+        assert.strictEqual(await editorHtml(d), '1 two 1');
+        await d.click('#undoBtn');
+        await d.click('#undoBtn');
+        assert.strictEqual(await storedContent(d), 'one two');
+      },
+    },
+    {
+      name: 'an empty replacement on a note just opened can be undone',
+      content: 'abc',
+      steps: async (d) => {
+        await openFind(d);
+        await find(d, 'b');
+        await d.click('#replaceAllBtn');
+        assert.strictEqual(await storedContent(d), 'ac');
+        await d.click('#undoBtn');
+        assert.strictEqual(await storedContent(d), 'abc');
       },
     },
     {
