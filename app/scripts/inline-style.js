@@ -10,6 +10,12 @@
 // made styling a long note quadratic.
 
 const EMBEDDED_CONTENT = 'img, br, table';
+// A table cell holds its own runs, like a block: a span never reaches from
+// one cell into the next, which would tear the row apart.
+const RUN_CELLS = ['TD', 'TH', 'CAPTION'];
+// Text between a table's rows or cells (white space of pasted markup) has
+// no place for a span.
+const TABLE_PARTS = ['TABLE', 'THEAD', 'TBODY', 'TFOOT', 'TR', 'COLGROUP'];
 
 function visibleLength(text) {
   return text.replace(/\u200B/g, '').length;
@@ -32,8 +38,8 @@ function textAtOrAfter(walker, container, offset) {
   return walker.nextNode();
 }
 
-// The selected text as runs that each stay inside one block, in document
-// order. A run: { sc, so, ec, eo } (start and end text node and offset)
+// The selected text as runs that each stay inside one block or table
+// cell, in document order. A run: { sc, so, ec, eo } (start and end text node and offset)
 // and `chars`, the number of visible characters it holds.
 function inlineRunsOf(range) {
   const walker = document.createTreeWalker(contentEditor, NodeFilter.SHOW_TEXT);
@@ -46,10 +52,10 @@ function inlineRunsOf(range) {
   for (let t = first; t && t !== stop; t = walker.nextNode()) {
     const start = t === range.startContainer ? range.startOffset : 0;
     const end = t === range.endContainer ? range.endOffset : t.length;
-    if (start < end) {
+    if (start < end && TABLE_PARTS.indexOf(t.parentNode.nodeName) < 0) {
       // Text nodes come in document order, so a nested block's text always
       // ends the run of the block around it.
-      const block = blockAround(t) || contentEditor;
+      const block = runContainer(t);
       if (!current || current.block !== block) {
         current = { block: block, sc: t, so: start, chars: 0 };
         runs.push(current);
@@ -61,6 +67,14 @@ function inlineRunsOf(range) {
     if (endText && t === range.endContainer) break;
   }
   return runs;
+}
+
+// The block or table cell a text node's run belongs to.
+function runContainer(text) {
+  for (let el = text.parentNode; el && el !== contentEditor; el = el.parentNode) {
+    if (isBlockElement(el) || RUN_CELLS.indexOf(el.nodeName) >= 0) return el;
+  }
+  return contentEditor;
 }
 
 function commonAncestor(a, b) {
@@ -92,7 +106,8 @@ function runFills(run, el) {
 function styledSpanFilledBy(run) {
   let node = commonAncestor(run.sc, run.ec);
   if (node.nodeType !== Node.ELEMENT_NODE) node = node.parentNode;
-  for (; node && node !== contentEditor && !isBlockElement(node); node = node.parentNode) {
+  for (; node && node !== contentEditor && !isBlockElement(node) && RUN_CELLS.indexOf(node.nodeName) < 0;
+    node = node.parentNode) {
     if (node.nodeName === 'SPAN' && node.hasAttribute('style')) return runFills(run, node) ? node : null;
   }
   return null;

@@ -140,6 +140,17 @@ function fontCases() {
       },
     },
     {
+      name: 'a colour across table cells keeps the table whole, each cell\'s text in its own span',
+      content: '<div>a[b</div><table class="media-block"><tbody><tr> <td>x1</td> <td>y]2</td> </tr></tbody></table>',
+      steps: async (d) => {
+        await d.panel('#fontToolBtn');
+        await d.click('.color-item:nth-child(4)');
+        const red = (text) => `<span style="${RED}">${text}</span>`;
+        assert.strictEqual((await d.state()).stored, `<div>a${red('b')}</div><table class="media-block"><tbody>` +
+          `<tr> <td>${red('x1')}</td> <td>${red('y')}2</td> </tr></tbody></table>`);
+      },
+    },
+    {
       name: 'a typeface across an existing span, then a second colour, nest nothing twice',
       content: 'a[b<span style="font-size: 20px;">cd</span>e]f',
       steps: async (d) => {
