@@ -7,20 +7,6 @@
 namespace notepad {
 namespace {
 
-bool has_drive_prefix(std::string_view name) {
-  if (name.size() < 2 || name[1] != ':') return false;
-  const char c = name[0];
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool has_control_character(std::string_view name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return true;
-  }
-  return false;
-}
-
 // The file of `name` in Downloads, or the error reply for a bad name or a
 // missing Downloads folder.
 std::optional<Reply> locate(std::string_view name, const DownloadsLookup& downloads,
@@ -33,12 +19,6 @@ std::optional<Reply> locate(std::string_view name, const DownloadsLookup& downlo
 }
 
 }  // namespace
-
-bool is_plain_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("/\\") != std::string_view::npos) return false;
-  return !has_drive_prefix(name) && !has_control_character(name) && is_valid_utf8(name);
-}
 
 Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads) {
   std::filesystem::path file;

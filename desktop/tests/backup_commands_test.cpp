@@ -53,7 +53,8 @@ TEST_F(BackupCommands, SavingOverALongerFileLeavesOnlyTheNewContent) {
 TEST_F(BackupCommands, RejectsNamesThatAreNotAPlainFileNameAndTouchesNothing) {
   const std::string names[] = {"",         ".",         "..",       "../escape.json", "a/b.json",
                                "a\\b.json", "..\\x.json", "/etc/passwd", "C:x.json",     "c:\\x.json",
-                               std::string("a\0b", 3),   "line\nbreak", "tab\there",  "del\x7f", "bad\xff.json"};
+                               std::string("a\0b", 3),   "line\nbreak", "tab\there",  "del\x7f", "bad\xff.json",
+                               "notepad_data.json:x",    "NUL.json",    "data.json."};
   for (const std::string& name : names) {
     SCOPED_TRACE(testing::PrintToString(name));
     EXPECT_FALSE(is_plain_file_name(name));
