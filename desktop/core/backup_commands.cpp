@@ -1,5 +1,7 @@
 #include "backup_commands.h"
 
+#include <utility>
+
 #include "platform_files.h"
 #include "temporary_files.h"
 #include "utf8.h"
@@ -32,9 +34,20 @@ Reply save_to_downloads(std::string_view data, std::string_view name, const Down
 Reply load_from_downloads(std::string_view name, const DownloadsLookup& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
-  Reply content = platform::read_file(file);
-  if (content.ok && !is_valid_utf8(content.value)) return Reply::failure(std::string(kInvalidUtf8Text));
-  return content;
+  platform::FileRead read = platform::read_regular_file(file, kMaxLoadBytes);
+  using enum platform::FileRead::Outcome;
+  switch (read.outcome) {
+    case content:
+      if (!is_valid_utf8(read.text)) return Reply::failure(std::string(kInvalidUtf8Text));
+      return Reply::success(std::move(read.text));
+    case os_error:
+      return Reply::failure(std::move(read.text));
+    case not_a_regular_file:
+      return Reply::failure(std::string(kNotRegularFileText));
+    case too_large:
+      return Reply::failure(std::string(kFileTooLargeText));
+  }
+  return Reply::failure(std::string(kNotRegularFileText));
 }
 
 }  // namespace notepad
