@@ -12,7 +12,6 @@ const HTML_FILE_NAME = /\.html?$/i;
 const HTML_FILE_EXTENSION = /\.(html?|xhtml)$/i;
 const XML_PROLOG = /^<\?xml\b[^>]*\?>\s*/i;
 const HTML_TAG = /<[a-z][\s\S]*>/i;
-const TAG_IN_TEXT = /<\/?[a-z][^>]*>/gi;
 const SETEXT_UNDERLINE = /^={3,}$/;
 
 const importBtn = document.getElementById('importBtn');
@@ -115,12 +114,11 @@ function xmlBodyAsHtml(xml) {
   return document.implementation.createHTMLDocument('').importNode(xml.body, true).innerHTML;
 }
 
-// The title as a reader sees it: its text, references decoded, white space
-// collapsed, and no tags even where the file wrote some inside it.
+// The title as a reader sees it: the title element's text, references
+// decoded, white space collapsed.
 function documentTitle(doc) {
   const el = doc.querySelector('title');
-  if (!el) return '';
-  return el.textContent.replace(TAG_IN_TEXT, '').replace(/\s+/g, ' ').trim();
+  return el ? el.textContent.replace(/\s+/g, ' ').trim() : '';
 }
 
 function importHtmlDocument(filename, raw) {
