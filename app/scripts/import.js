@@ -12,6 +12,7 @@ const HTML_FILE_NAME = /\.html?$/i;
 const HTML_FILE_EXTENSION = /\.(html?|xhtml)$/i;
 const XML_PROLOG = /^<\?xml\b[^>]*\?>\s*/i;
 const HTML_TAG = /<[a-z][\s\S]*>/i;
+const ASCII_WHITESPACE = /[ \t\n\f\r]+/g;
 const SETEXT_UNDERLINE = /^={3,}$/;
 
 const importBtn = document.getElementById('importBtn');
@@ -115,10 +116,11 @@ function xmlBodyAsHtml(xml) {
 }
 
 // The title as a reader sees it: the title element's text, references
-// decoded, white space collapsed.
+// decoded, runs of ASCII white space collapsed and trimmed as a browser
+// shows it (an ideographic space is text).
 function documentTitle(doc) {
   const el = doc.querySelector('title');
-  return el ? el.textContent.replace(/\s+/g, ' ').trim() : '';
+  return el ? el.textContent.replace(ASCII_WHITESPACE, ' ').replace(/^ | $/g, '') : '';
 }
 
 function importHtmlDocument(filename, raw) {

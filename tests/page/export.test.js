@@ -2,20 +2,9 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, waitInPage, loadUnits } = require('./harness');
-const { note, openSidebar, toastText, hasRootClass } = require('./sidebar-fixture');
+const { note, openSidebar, toastText, hasRootClass, downloadOf, exportAndDownload } = require('./sidebar-fixture');
 
 const NOW = Date.UTC(2027, 2, 1, 9, 30);
-
-// Runs exportFiles(ids) and returns the browser download it made.
-async function exportAndDownload(page, ids) {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.evaluate((list) => window.__notepad.exportFiles(list), ids),
-  ]);
-  const chunks = [];
-  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
-  return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
-}
 
 test.describe('export', () => {
   const app = useApp(test);
@@ -99,10 +88,8 @@ test.describe('export', () => {
     const { page, context } = await openSidebar(app, { notes: [note('a', { title: '甲', content: '<div>旧</div>' })] });
     await page.click('.file-item[data-id="a"]');
     await page.dblclick('#contentEditor');
-    const [download] = await Promise.all([
-      page.waitForEvent('download'),
-      // Typed and exported in one task: the timed save cannot come between.
-      page.evaluate(() => {
+    // Typed and exported in one task: the timed save cannot come between.
+    const { bytes } = await downloadOf(page, () => page.evaluate(() => {
         const editor = document.getElementById('contentEditor');
         const range = document.createRange();
         range.selectNodeContents(editor);
@@ -111,11 +98,8 @@ test.describe('export', () => {
         window.getSelection().addRange(range);
         document.execCommand('insertText', false, '新字');
         window.__notepad.exportFiles(['a']);
-      }),
-    ]);
-    const chunks = [];
-    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
-    const payload = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+      }));
+    const payload = JSON.parse(bytes.toString('utf8'));
     assert.match(payload.files[0].content, /旧新字/);
     await context.close();
   });
