@@ -1,5 +1,5 @@
 // Import: notes from chosen files — the export payload and looser JSON lists,
-// HTML documents and plain text. Every file becomes new notes at the top of
+// HTML and XHTML documents and fragments, and plain text. Every file becomes new notes at the top of
 // the list; nothing is merged or replaced.
 
 const IMPORT_DEFAULT_NAME = '导入记事';
