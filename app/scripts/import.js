@@ -1,6 +1,6 @@
 // Import: notes from chosen files — the export payload and looser JSON lists,
-// HTML and XHTML documents and fragments, and plain text. Every file becomes new notes at the top of
-// the list; nothing is merged or replaced.
+// HTML and XHTML documents and fragments, and plain text. Every file becomes
+// new notes at the top of the list; nothing is merged or replaced.
 
 const IMPORT_DEFAULT_NAME = '导入记事';
 // Past this a file is refused unread: it could not be stored in local
