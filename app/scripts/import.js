@@ -11,6 +11,7 @@ const HTML_DOCUMENT_START = /^(<!doctype\s+html|<html|<head|<body|<!--|<meta\b)/
 const HTML_FILE_NAME = /\.html?$/i;
 const HTML_FILE_EXTENSION = /\.(html?|xhtml)$/i;
 const XML_PROLOG = /^<\?xml\b[^>]*\?>\s*/i;
+const XML_ENTITY_DECLARATION = /<!ENTITY/i;
 const HTML_TAG = /<[a-z][\s\S]*>/i;
 const ASCII_WHITESPACE = /[ \t\n\f\r]+/g;
 const SETEXT_UNDERLINE = /^={3,}$/;
@@ -100,10 +101,11 @@ function isHtmlDocument(filename, trimmed) {
 // An XHTML document is read as XML when it is well formed, so that its
 // self-closed elements (an empty script, title or div written as one tag)
 // do not swallow what follows them as an HTML reading would; anything else
-// is read as HTML.
+// is read as HTML. So is a document that declares entities: WebKitGTK's XML
+// reader expands nested ones without limit and would hold the page.
 function parseImportedDocument(raw) {
   const trimmed = raw.trim();
-  if (XML_PROLOG.test(trimmed)) {
+  if (XML_PROLOG.test(trimmed) && !XML_ENTITY_DECLARATION.test(trimmed)) {
     const xml = new DOMParser().parseFromString(trimmed, 'application/xhtml+xml');
     if (!xml.getElementsByTagNameNS('*', 'parsererror').length && xml.body) return xml;
   }

@@ -77,6 +77,15 @@ function defineHtmlImportTests(test, open) {
     assert.deepStrictEqual(made, HTML_FILES.map(([, , note]) => note));
   });
 
+  test('an XHTML file that declares nested entities is read as HTML, not expanded to 2 GB', async () => {
+    const entities = Array.from({ length: 9 }, (_, i) => `<!ENTITY l${i + 1} "${`&l${i};`.repeat(10)}">`).join('');
+    const text = `<?xml version="1.0"?>\n<!DOCTYPE html [<!ENTITY l0 "ha">${entities}]>\n` +
+      '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>笑</title></head><body><p>&l9;</p></body></html>';
+    const [[name, title, content]] = await importInto(open, [{ name: 'laughs.xhtml', text }]);
+    assert.deepStrictEqual([name, title], ['笑', '笑']);
+    assert.match(content, /<p>&amp;l9;<\/p>/);
+  });
+
   test('a chapter of a manual saved as XHTML comes in titled by its title, with all of its visible text', async () => {
     const text = fs.readFileSync(path.join(__dirname, 'fixtures', 'manual-chapter.xhtml'), 'utf8');
     const made = await importInto(open, [{ name: 'ch03.xhtml', text }]);
