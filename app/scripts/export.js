@@ -4,6 +4,8 @@
 // Downloads).
 
 const EXPORT_MIME = 'application/json;charset=utf-8';
+// Marks the payload as this app's own, whose bodies are HTML as stored.
+const EXPORT_FORMAT = 'notepad-backup';
 const TEXT_MIME = 'text/plain;charset=utf-8';
 const EXPORT_TOAST_MS = 5000;
 // A large download is read from its object URL after the click returns.
@@ -22,7 +24,7 @@ function buildPayload(ids) {
   return {
     app: '记事本',
     version: APP_VERSION,
-    format: 'notepad-backup',
+    format: EXPORT_FORMAT,
     exportedAt: new Date(now).toISOString(),
     count: entries.length,
     files: entries,
@@ -49,6 +51,8 @@ function exportFiles(ids) {
     toast('请先选择记事');
     return;
   }
+  // The last typed characters are still waiting for their timed save.
+  saveCurrentIfEditing();
   const payload = buildPayload(list);
   const filename = exportFileName(list, payload);
   const countText = list.length === 1 ? '' : list.length + ' 条记事';

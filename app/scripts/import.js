@@ -1,14 +1,19 @@
 // Import: notes from chosen files — the export payload and looser JSON lists,
-// HTML documents and plain text. Every file becomes new notes at the top of
-// the list; nothing is merged or replaced.
+// HTML and XHTML documents and fragments, and plain text. Every file becomes
+// new notes at the top of the list; nothing is merged or replaced.
 
 const IMPORT_DEFAULT_NAME = '导入记事';
 // Past this a file is refused unread: it could not be stored in local
 // storage, and reading, cleaning and showing it would hold the page for long.
 const IMPORT_MAX_BYTES = 30 * 1024 * 1024;
-const HTML_DOCUMENT_START = /^(<!doctype\s+html|<html|<head|<body|<!--)/i;
+// A fragment saved from a clipboard begins with its charset.
+const HTML_DOCUMENT_START = /^(<!doctype\s+html|<html|<head|<body|<!--|<meta\b)/i;
+const HTML_FILE_NAME = /\.html?$/i;
+const HTML_FILE_EXTENSION = /\.(html?|xhtml)$/i;
+const XML_PROLOG = /^<\?xml\b[^>]*\?>\s*/i;
+const XML_ENTITY_DECLARATION = /<!ENTITY/i;
 const HTML_TAG = /<[a-z][\s\S]*>/i;
-const IMPORT_TITLE = /<title>([\s\S]*?)<\/title>/i;
+const ASCII_WHITESPACE = /[ \t\n\f\r]+/g;
 const SETEXT_UNDERLINE = /^={3,}$/;
 
 const importBtn = document.getElementById('importBtn');
@@ -52,26 +57,29 @@ function importText(value) {
   return typeof value === 'number' && isFinite(value) ? String(value) : '';
 }
 
-function itemBody(item) {
+// The app's own export holds bodies as stored, which are HTML even without
+// a tag ("Tom &amp; Jerry"); a list from elsewhere may hold plain text.
+function itemBody(item, contentIsHtml) {
   const content = importText(item.content);
   if (content) {
-    return HTML_TAG.test(content) ? content : escapeHtml(content).replace(/\n/g, '<br>');
+    return contentIsHtml || HTML_TAG.test(content) ? content : escapeHtml(content).replace(/\n/g, '<br>');
   }
   return importText(item.html) || importText(item.text);
 }
 
-function importItem(item) {
+function importItem(item, contentIsHtml) {
   if (typeof item === 'string') {
     pushImported(item || IMPORT_DEFAULT_NAME, item || IMPORT_DEFAULT_NAME, '');
     return 1;
   }
   if (!item || typeof item !== 'object') return 0;
   const title = importText(item.title) || importText(item.name) || IMPORT_DEFAULT_NAME;
-  pushImported(title, title, itemBody(item));
+  pushImported(title, title, itemBody(item, contentIsHtml));
   return 1;
 }
 
-// The list of items a JSON text holds, or null when it holds none.
+// The list of items a JSON text holds and whether it is this app's own
+// export, or null when it holds none.
 function importJsonList(text) {
   let value;
   try {
@@ -82,14 +90,47 @@ function importJsonList(text) {
   let list = null;
   if (Array.isArray(value)) list = value;
   else if (value && typeof value === 'object') list = value.files ? value.files : value.notes;
-  return Array.isArray(list) && list.length ? list : null;
+  if (!Array.isArray(list) || !list.length) return null;
+  return { items: list, ownExport: value.format === EXPORT_FORMAT };
+}
+
+function isHtmlDocument(filename, trimmed) {
+  return HTML_FILE_NAME.test(String(filename || '')) || HTML_DOCUMENT_START.test(trimmed.replace(XML_PROLOG, ''));
+}
+
+// An XHTML document is read as XML when it is well formed, so that its
+// self-closed elements (an empty script, title or div written as one tag)
+// do not swallow what follows them as an HTML reading would; anything else
+// is read as HTML. So is a document that declares entities: WebKitGTK's XML
+// reader expands nested ones without limit and would hold the page.
+function parseImportedDocument(raw) {
+  const trimmed = raw.trim();
+  if (XML_PROLOG.test(trimmed) && !XML_ENTITY_DECLARATION.test(trimmed)) {
+    const xml = new DOMParser().parseFromString(trimmed, 'application/xhtml+xml');
+    if (!xml.getElementsByTagNameNS('*', 'parsererror').length && xml.body) return xml;
+  }
+  return new DOMParser().parseFromString(raw, 'text/html');
+}
+
+// The body of a document read as XML, as HTML markup.
+function xmlBodyAsHtml(xml) {
+  return document.implementation.createHTMLDocument('').importNode(xml.body, true).innerHTML;
+}
+
+// The title as a reader sees it: the title element's text, references
+// decoded, runs of ASCII white space collapsed and trimmed as a browser
+// shows it (an ideographic space is text).
+function documentTitle(doc) {
+  const el = doc.querySelector('title');
+  return el ? el.textContent.replace(ASCII_WHITESPACE, ' ').replace(/^ | $/g, '') : '';
 }
 
 function importHtmlDocument(filename, raw) {
-  const titleMatch = IMPORT_TITLE.exec(raw);
-  const title = (titleMatch && titleMatch[1]) ||
-    String(filename || '').replace(/\.html?$/i, '') || IMPORT_DEFAULT_NAME;
-  pushImported(title, title, parseHtmlToBody(raw));
+  const doc = parseImportedDocument(raw);
+  const title = documentTitle(doc) ||
+    String(filename || '').replace(HTML_FILE_EXTENSION, '') || IMPORT_DEFAULT_NAME;
+  const body = doc instanceof XMLDocument ? parseHtmlToBody(xmlBodyAsHtml(doc)) : parseHtmlToBody(raw);
+  pushImported(title, title, body);
   return 1;
 }
 
@@ -105,9 +146,9 @@ function importContentKind(filename, raw) {
   const trimmed = raw.trim();
   if (trimmed[0] === '{' || trimmed[0] === '[') {
     const list = importJsonList(trimmed);
-    if (list) return list.reduce((made, item) => made + importItem(item), 0);
+    if (list) return list.items.reduce((made, item) => made + importItem(item, list.ownExport), 0);
   }
-  if (HTML_DOCUMENT_START.test(trimmed)) return importHtmlDocument(filename, raw);
+  if (isHtmlDocument(filename, trimmed)) return importHtmlDocument(filename, raw);
   return importPlainText(filename, raw);
 }
 

@@ -1,12 +1,19 @@
 // A chosen picture scaled down and re-encoded in the page, so the data URL
-// stored in the note stays small: at most 1600 px on the longest edge, PNG
-// kept PNG, everything else JPEG at 0.82, never enlarged. A file that is no
-// whole picture inserts nothing and says so.
+// stored in the note stays small: at most 1600 px on the longest edge, never
+// enlarged, PNG kept PNG, everything else JPEG at 0.82 — except that
+// transparent areas never go into a JPEG as black (they are painted white,
+// or the picture stays PNG where that is smaller), and a picture that needs
+// no scaling keeps its own data where re-encoding would only make it larger.
+// A file that is no whole picture inserts nothing and says so.
 
 const PICTURE_MAX_EDGE = 1600;
 const JPEG_QUALITY = 0.82;
 const READ_FAILED = '读取文件失败';
 const NOT_A_PICTURE = '无法识别的图片，未插入';
+// Formats whose own data a note may keep (the cleaning of outside HTML lets
+// their data URLs through).
+const KEPT_FORMAT_TYPES = { jpeg: 'image/jpeg', png: 'image/png', gif: 'image/gif', webp: 'image/webp' };
+const BASE64_CHUNK = 0x8000;
 
 function readFile(file, how, cb) {
   const reader = new FileReader();
@@ -24,15 +31,56 @@ function targetSize(w, h) {
   return { w: Math.max(1, Math.round(w * scale)), h: Math.max(1, Math.round(h * scale)) };
 }
 
-// PNG stays PNG; an SVG, drawn into pixels, keeps its transparency as PNG.
-function encodePicture(img, format) {
-  const size = targetSize(img.naturalWidth, img.naturalHeight);
+function drawScaled(img, size, background) {
   const canvas = document.createElement('canvas');
   canvas.width = size.w;
   canvas.height = size.h;
-  canvas.getContext('2d').drawImage(img, 0, 0, size.w, size.h);
+  const g = canvas.getContext('2d');
+  if (background) {
+    g.fillStyle = background;
+    g.fillRect(0, 0, size.w, size.h);
+  }
+  g.drawImage(img, 0, 0, size.w, size.h);
+  return canvas;
+}
+
+function hasTransparency(canvas) {
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let i = 3; i < data.length; i += 4) if (data[i] < 255) return true;
+  return false;
+}
+
+// PNG stays PNG; an SVG, drawn into pixels, keeps its transparency as PNG.
+// JPEG has no transparency: an encoder leaves it black.
+function encodePicture(img, format) {
+  const size = targetSize(img.naturalWidth, img.naturalHeight);
+  const canvas = drawScaled(img, size, null);
   if (format === 'png' || format === 'svg') return canvas.toDataURL('image/png');
-  return canvas.toDataURL('image/jpeg', JPEG_QUALITY);
+  if (format === 'jpeg' || !hasTransparency(canvas)) return canvas.toDataURL('image/jpeg', JPEG_QUALITY);
+  const png = canvas.toDataURL('image/png');
+  const jpeg = drawScaled(img, size, '#fff').toDataURL('image/jpeg', JPEG_QUALITY);
+  return png.length <= jpeg.length ? png : jpeg;
+}
+
+function dataUrlHead(type) {
+  return 'data:' + type + ';base64,';
+}
+
+function bytesToDataUrl(bytes, type) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += BASE64_CHUNK) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + BASE64_CHUNK));
+  }
+  return dataUrlHead(type) + btoa(binary);
+}
+
+// The file's own data URL when the picture needs no scaling and its data is
+// no longer than `encoded`; else null.
+function originalIfSmaller(bytes, format, img, encoded) {
+  const type = KEPT_FORMAT_TYPES[format];
+  if (!type || Math.max(img.naturalWidth, img.naturalHeight) > PICTURE_MAX_EDGE) return null;
+  const length = dataUrlHead(type).length + 4 * Math.ceil(bytes.length / 3);
+  return length <= encoded.length ? bytesToDataUrl(bytes, type) : null;
 }
 
 // Decodes from an object URL, which costs no base64 round trip.
@@ -53,10 +101,11 @@ function decodePicture(file, format, cb) {
 
 // A failing encoder leaves the picture as it came, except an SVG, which is
 // never stored as markup.
-function compressDecoded(file, format, img, cb) {
+function compressDecoded(file, bytes, format, img, cb) {
   let url;
   try {
-    url = encodePicture(img, format);
+    const encoded = encodePicture(img, format);
+    url = originalIfSmaller(bytes, format, img, encoded) || encoded;
   } catch (e) {
     if (format === 'svg') toast(NOT_A_PICTURE);
     else readAsDataURL(file, cb);
@@ -74,6 +123,6 @@ function compressImage(file, cb) {
       toast(NOT_A_PICTURE);
       return;
     }
-    decodePicture(file, format, function (img) { compressDecoded(file, format, img, cb); });
+    decodePicture(file, format, function (img) { compressDecoded(file, bytes, format, img, cb); });
   });
 }

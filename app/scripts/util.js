@@ -41,7 +41,33 @@ function escapeRegExp(s) {
 }
 
 function safeName(s) {
-  return String(s || '未命名').replace(UNSAFE_FILE_CHARS, '_').slice(0, SAFE_NAME_MAX);
+  return cutAtGrapheme(String(s || '未命名').replace(UNSAFE_FILE_CHARS, '_'), SAFE_NAME_MAX);
+}
+
+// The longest head of `text` of at most `max` UTF-16 units that ends between
+// two graphemes, so an emoji sequence or a letter with its marks is kept
+// whole or left out. Web views without Intl.Segmenter (older Android) cut
+// between code points; so does a single grapheme longer than `max`.
+function cutAtGrapheme(text, max) {
+  if (text.length <= max) return text;
+  const end = typeof Intl !== 'undefined' && Intl.Segmenter ? lastGraphemeEnd(text, max) : 0;
+  return text.slice(0, end || codePointEnd(text, max));
+}
+
+function lastGraphemeEnd(text, max) {
+  let end = 0;
+  for (const part of new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(text)) {
+    const next = part.index + part.segment.length;
+    if (next > max) break;
+    end = next;
+  }
+  return end;
+}
+
+// `max`, or one less where that would split a surrogate pair.
+function codePointEnd(text, max) {
+  const last = text.charCodeAt(max - 1);
+  return last >= 0xD800 && last <= 0xDBFF ? max - 1 : max;
 }
 
 // Local storage may be missing or refuse access; reads then find nothing.

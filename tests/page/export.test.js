@@ -1,21 +1,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, waitInPage } = require('./harness');
-const { note, openSidebar, toastText, hasRootClass } = require('./sidebar-fixture');
+const { useApp, waitInPage, loadUnits } = require('./harness');
+const { note, openSidebar, toastText, hasRootClass, downloadOf, exportAndDownload } = require('./sidebar-fixture');
 
 const NOW = Date.UTC(2027, 2, 1, 9, 30);
-
-// Runs exportFiles(ids) and returns the browser download it made.
-async function exportAndDownload(page, ids) {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.evaluate((list) => window.__notepad.exportFiles(list), ids),
-  ]);
-  const chunks = [];
-  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
-  return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
-}
 
 test.describe('export', () => {
   const app = useApp(test);
@@ -63,6 +52,55 @@ test.describe('export', () => {
       const { name } = await exportAndDownload(page, ids);
       assert.strictEqual(name, expected, ids.join(','));
     }
+    await context.close();
+  });
+
+  test('a name cut to 60 units ends between graphemes, in the file name and in the toast', async () => {
+    // [title, name] where a grapheme lies across the 60th unit: a surrogate
+    // pair, an emoji with a skin tone, a family joined by ZWJ, a letter and
+    // its combining mark; the last fits exactly.
+    const cases = [
+      ['a'.repeat(59) + '😀', 'a'.repeat(59)],
+      ['b'.repeat(58) + '👍🏽' + 'b', 'b'.repeat(58)],
+      ['c'.repeat(55) + '👨‍👩‍👧' + 'c', 'c'.repeat(55)],
+      ['d'.repeat(59) + 'e\u0301', 'd'.repeat(59)],
+      ['e'.repeat(58) + '👍', 'e'.repeat(58) + '👍'],
+    ];
+    const notes = cases.map(([title], i) => note('n' + i, { title }));
+    const { page, context } = await openSidebar(app, { notes, time: NOW });
+    for (const [i, [title, name]] of cases.entries()) {
+      assert.strictEqual((await exportAndDownload(page, ['n' + i])).name, name + '.json', title);
+      assert.ok((await toastText(page)).startsWith('已导出：' + name + '.json\n'), title);
+    }
+    await context.close();
+  });
+
+  test('without Intl.Segmenter (older Android web views) a name is still cut between code points', async () => {
+    const { page, context } = await app.open();
+    await loadUnits(page, ['util.js'], ['safeName'], 'const Intl = undefined;');
+    const names = await page.evaluate((titles) => titles.map((t) => window.__units.safeName(t)),
+      ['a'.repeat(59) + '😀', 'a'.repeat(60) + '😀', '长'.repeat(70)]);
+    assert.deepStrictEqual(names, ['a'.repeat(59), 'a'.repeat(60), '长'.repeat(60)]);
+    await context.close();
+  });
+
+  test('export while typing writes the last typed characters into the file', async () => {
+    const { page, context } = await openSidebar(app, { notes: [note('a', { title: '甲', content: '<div>旧</div>' })] });
+    await page.click('.file-item[data-id="a"]');
+    await page.dblclick('#contentEditor');
+    // Typed and exported in one task: the timed save cannot come between.
+    const { bytes } = await downloadOf(page, () => page.evaluate(() => {
+        const editor = document.getElementById('contentEditor');
+        const range = document.createRange();
+        range.selectNodeContents(editor);
+        range.collapse(false);
+        window.getSelection().removeAllRanges();
+        window.getSelection().addRange(range);
+        document.execCommand('insertText', false, '新字');
+        window.__notepad.exportFiles(['a']);
+      }));
+    const payload = JSON.parse(bytes.toString('utf8'));
+    assert.match(payload.files[0].content, /旧新字/);
     await context.close();
   });
 

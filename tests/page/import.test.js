@@ -4,8 +4,12 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { useApp, waitInPage } = require('./harness');
-const { note, storedNotes, openSidebar, listedIds } = require('./sidebar-fixture');
+const { useApp, waitInPage, chromiumOpener } = require('./harness');
+const { defineHtmlImportTests } = require('./import-html-cases');
+const { note, storedNotes, openSidebar, listedIds, exportAndDownload } = require('./sidebar-fixture');
+
+// A 2x1 PNG, the picture of a note.
+const DOT = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR42mNk+M9QzwAEjDAGACCDAv8cI7IoAAAAAElFTkSuQmCC';
 
 const KEEP = note('keep', { title: '原有', content: '<div>原有内容</div>', updated: 3 });
 // What the user made of a note, without its time.
@@ -72,7 +76,7 @@ test.describe('import', () => {
       ['broken.json', '{"files": [', [['broken', 'broken', '{&quot;files&quot;: [']]],
       ['odd-fields.json', JSON.stringify([{ title: { x: 1 }, name: 7, content: ['<b>'] }]), [['7', '7', '']]],
       ['page.HTML', '<html><head><title> 标 &amp; 题</title></head><body><p style="color:red">正文</p></body></html>',
-        [[' 标 &amp; 题', ' 标 &amp; 题', '<p style="color:red">正文</p>']]],
+        [['标 & 题', '标 & 题', '<p style="color:red">正文</p>']]],
       ['untitled.htm', '<!DOCTYPE  html><body><div>x</div>', [['untitled', 'untitled', '<div>x</div>']]],
       ['notes.txt', '标题\r\n=====\r\n\r\n第一行\r\n<第二行> & 完', [['notes', 'notes', '第一行<br>&lt;第二行&gt; &amp; 完']]],
       ['.txt', '无名', [['导入记事', '导入记事', '无名']]],
@@ -86,6 +90,43 @@ test.describe('import', () => {
       assert.deepStrictEqual(await madeNotes(page, before),
         expected.map(([n, title, content]) => ({ name: n, title, content })), name);
     }
+    await context.close();
+  });
+
+  test('what the app exported comes back with the same visible text, pictures and tables', async () => {
+    // Bodies as the editor stores them: characters that HTML escapes and
+    // runs of spaces need no tag to be HTML.
+    const bodies = [
+      'Tom &amp; Jerry',
+      '1 &lt; 2 &gt; 0',
+      'two&nbsp; spaces',
+      '汤姆&amp;杰瑞 &lt;3',
+      '<div>第一行 &amp; 更多</div><div><br></div><div>末行</div>',
+      `<span class="media-block" contenteditable="false" draggable="false"><img class="media-resizable" draggable="false" src="${DOT}" alt="p"></span>\u200B图后`,
+      '<table class="media-block" style="width: 100%;"><tbody><tr><td>a &amp; b</td><td>1 &lt; 2</td></tr></tbody></table>\u200B',
+    ];
+    const notes = bodies.map((content, i) => note('n' + i, { title: '记' + i, content }));
+    const { page, context } = await openSidebar(app, { notes });
+    assert.deepStrictEqual(await page.evaluate((list) => list.map((html) => {
+      const div = document.createElement('div');
+      div.innerHTML = html;
+      return div.innerHTML;
+    }), bodies), bodies, 'each body is as the editor writes it');
+    const { name, bytes } = await exportAndDownload(page, notes.map((f) => f.id));
+    const before = await storedNotes(page);
+    assert.strictEqual(await importFiles(page, [{ name, text: bytes }]), '成功导入 ' + bodies.length + ' 条记事');
+    const made = (await madeNotes(page, before)).reverse();
+    const seen = (list) => page.evaluate((htmls) => htmls.map((html) => {
+      const div = document.createElement('div');
+      div.innerHTML = html;
+      return {
+        text: div.textContent,
+        pictures: Array.from(div.querySelectorAll('img'), (img) => img.getAttribute('src')),
+        cells: Array.from(div.querySelectorAll('td'), (td) => td.textContent),
+      };
+    }), list);
+    assert.deepStrictEqual(made.map((f) => f.title), notes.map((f) => f.title));
+    assert.deepStrictEqual(await seen(made.map((f) => f.content)), await seen(bodies));
     await context.close();
   });
 
@@ -150,6 +191,10 @@ function findHostile(notes) {
   }
   return bad;
 }
+
+test.describe('HTML files', () => {
+  defineHtmlImportTests(test, chromiumOpener(useApp(test)));
+});
 
 test.describe('hostile and broken files', () => {
   const app = useApp(test);

@@ -1,11 +1,12 @@
 'use strict';
 // Pictures, written once and run in Chromium (tests/page/media.test.js) and
 // WebKitGTK (tests/webkit/media.test.js): insertion at the caret, the
-// compression rules on image files the test draws, files that are no
-// picture, resizing, moving and the picture menu.
+// compression rules on image files the test draws or writes, transparent
+// pictures, files that are no picture, resizing, moving and the picture menu.
 
 const assert = require('node:assert');
 const { withNote, storedContent, editorHtml, toastText, until } = require('./case-fixture');
+const pictureFiles = require('./picture-files');
 
 const ZWSP = '\u200B';
 const NOT_A_PICTURE = '无法识别的图片，未插入';
@@ -42,9 +43,30 @@ function armChooser(spec) {
     empty: async () => [new Blob([]), 'image/png'],
     svg: async () => [new Blob([svg('')]), 'image/svg+xml'],
     svgScript: async () => [new Blob([svg('<script>parent.__ran = 1</script>')]), 'image/svg+xml'],
+    // A file written by tests/page/picture-files.js.
+    bytes: async () => [new Blob([Uint8Array.from(atob(spec.b64), (ch) => ch.charCodeAt(0))]), spec.type],
+    // Fine detail at a low quality: re-encoding at a higher one grows it.
+    noisyJpeg: async () => {
+      const c = document.createElement('canvas');
+      c.width = spec.w;
+      c.height = spec.h;
+      const g = c.getContext('2d');
+      let seed = 7;
+      for (let y = 0; y < spec.h; y += 5) {
+        for (let x = 0; x < spec.w; x += 5) {
+          seed = (seed * 1103515245 + 12345) % 2147483648;
+          g.fillStyle = `hsl(${seed % 360}, 60%, ${30 + (seed % 40)}%)`;
+          g.fillRect(x, y, 5, 5);
+        }
+      }
+      return [await new Promise((r) => c.toBlob(r, 'image/jpeg', spec.quality)), 'image/jpeg'];
+    },
   };
   return makers[spec.kind]().then(([blob, type]) => {
     const file = new File([blob], spec.name, { type });
+    const reader = new FileReader();
+    reader.onload = () => { window.__chosenUrl = reader.result; };
+    reader.readAsDataURL(file);
     const click = HTMLInputElement.prototype.click;
     window.__chooser = null;
     HTMLInputElement.prototype.click = function () {
@@ -200,6 +222,64 @@ function compressionCases() {
       assert.strictEqual(await d.evaluate(() => window.__ran || 0), 0);
     },
   }));
+}
+
+// In the page: the size of the inserted picture and the share of its
+// pixels that show dark ink, drawn on nothing (what is transparent stays so).
+function inkShare() {
+  const img = document.querySelector('#contentEditor img');
+  return new Promise((resolve) => {
+    const probe = new Image();
+    probe.onload = () => {
+      const c = document.createElement('canvas');
+      c.width = probe.naturalWidth;
+      c.height = probe.naturalHeight;
+      const g = c.getContext('2d');
+      g.drawImage(probe, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      let dark = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i + 3] > 128 && px[i] + px[i + 1] + px[i + 2] < 240) dark++;
+      resolve({ w: c.width, h: c.height, dark: dark / (px.length / 4) });
+    };
+    probe.src = img.src;
+  });
+}
+
+// [format, file size, stored size]: black grid lines on a transparent sheet,
+// about a fifth of the pixels; as a JPEG with its transparency left black
+// the whole picture is dark.
+const TRANSPARENT = [
+  ['gif', [300, 150], [300, 150]],
+  ['gif', [2000, 1000], [1600, 800]],
+  ['webp', [300, 150], [300, 150]],
+  ['webp', [2000, 1000], [1600, 800]],
+  ['png', [2000, 1000], [1600, 800]],
+];
+
+function transparencyCases() {
+  const cases = TRANSPARENT.map(([format, [w, h], [sw, sh]]) => ({
+    name: `transparent ${format} ${w}x${h} → ${sw}x${sh}, its lines on white or transparent, never black`,
+    content: 'before',
+    steps: async (d) => {
+      const b64 = pictureFiles[format](w, h, pictureFiles.gridLines).toString('base64');
+      await choosePicture(d, { kind: 'bytes', b64, type: 'image/' + format, name: 'lines.' + format });
+      await insertedOrRefused(d);
+      const seen = await d.evaluate(inkShare);
+      assert.deepStrictEqual([seen.w, seen.h], [sw, sh]);
+      assert.ok(seen.dark > 0.1 && seen.dark < 0.3, `share of dark pixels ${seen.dark}`);
+    },
+  }));
+  cases.push({
+    name: 'a 1000x750 JPEG of low quality keeps its own data rather than grow by re-encoding',
+    content: 'before',
+    steps: async (d) => {
+      await choosePicture(d, { kind: 'noisyJpeg', w: 1000, h: 750, quality: 0.3, name: 'low.jpg' });
+      await insertedOrRefused(d);
+      const [stored, chosen] = await d.evaluate(() => [document.querySelector('#contentEditor img').src, window.__chosenUrl]);
+      assert.ok(stored === chosen, `stored ${stored.length} characters, the file ${chosen.length}`);
+    },
+  });
+  return cases;
 }
 
 // [handle, where the pointer goes (from the handle's centre, or to the
@@ -364,7 +444,12 @@ function manipulationCases() {
 }
 
 function defineMediaTests(test, open) {
-  const groups = { insertion: insertionCases(), compression: compressionCases(), 'frame, moving and menu': manipulationCases() };
+  const groups = {
+    insertion: insertionCases(),
+    compression: compressionCases(),
+    'transparency and size': transparencyCases(),
+    'frame, moving and menu': manipulationCases(),
+  };
   for (const [group, cases] of Object.entries(groups)) {
     test.describe(group, () => {
       for (const c of cases) test(c.name, () => withNote(open, c.content, c.steps, c.settings));

@@ -95,7 +95,19 @@ function toastText(page) {
   });
 }
 
+// Runs `action` and returns the browser download it made.
+async function downloadOf(page, action) {
+  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+  const chunks = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+  return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+}
+
+function exportAndDownload(page, ids) {
+  return downloadOf(page, () => page.evaluate((list) => window.__notepad.exportFiles(list), ids));
+}
+
 module.exports = {
   note, storedNotes, openSidebar, listed, listedIds, search, dropdownRows, openDropdown, chooseFilter,
-  rightClick, hasRootClass, answerDialogs, toastText,
+  rightClick, hasRootClass, answerDialogs, toastText, downloadOf, exportAndDownload,
 };
