@@ -19,10 +19,15 @@ file(READ "${MARKUP}" page)
 read_joined("${STYLES}" css)
 read_joined("${SCRIPTS}" js)
 
-string(FIND "${js}" "</script" closing_tag)
-if(NOT closing_tag EQUAL -1)
-  message(FATAL_ERROR "a page script contains '</script', which would end the inline script early")
-endif()
+# Inside an inline script the HTML parser still looks for these: "</script"
+# ends it early, and "<script" after a "<!--" makes it skip the real end tag.
+string(TOLOWER "${js}" js_lower)
+foreach(token "</script" "<script")
+  string(FIND "${js_lower}" "${token}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a page script contains '${token}', which the HTML parser reads inside an inline script")
+  endif()
+endforeach()
 
 # Base64 of the bytes that a hex string spells, as a policy's hash wants it.
 function(hex_to_base64 hex out_var)
