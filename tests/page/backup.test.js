@@ -206,7 +206,7 @@ test.describe('desktop backup', () => {
     assert.strictEqual(longest(host.downloads.get(DATA)), 16);
   });
 
-  test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {
+  test('restored bodies lose scripts, handlers, script links and foreign styles and keep the editor\'s markup', async () => {
     const dirty =
       '<div style="color:red">keep<script>window.__ran = 1</script></div>' +
       '<img class="media-resizable" src="data:image/png;base64,AAAA" onerror="window.__ran = 2" alt="p">' +
@@ -219,10 +219,10 @@ test.describe('desktop backup', () => {
     const clean =
       '<div style="color:red">keep</div>' +
       '<img class="media-resizable" src="data:image/png;base64,AAAA" alt="p">' +
-      '<a>l</a><a title="t">m</a>' +
+      'lm' +
       '<span class="media-block" contenteditable="false" draggable="false" style="width: 10px;">' +
       '<img class="media-resizable" draggable="false" src="data:image/png;base64,AA" alt="图片"></span>\u200B' +
-      '<table class="media-block"><tbody><tr><td style="border:1px solid">c</td></tr></tbody></table>' +
+      '<table class="media-block"><tbody><tr><td>c</td></tr></tbody></table>' +
       '<ul><li><b>bold</b> <span style="font-family: serif">x</span></li></ul><a href="https://example.com/">ok</a>';
     const host = createFakeHost();
     host.downloads.set(DATA, JSON.stringify([note('b1', { content: dirty })]));
