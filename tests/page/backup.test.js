@@ -270,6 +270,97 @@ test.describe('desktop backup', () => {
     }
   });
 
+  test('times more than a day ahead do not make a backup newer', async () => {
+    // [case, backup's time, expected winner]
+    const cases = [
+      ['stamped in the year 9999', 253402300799000, 'local'],
+      ['two days ahead', Date.now() + 2 * 86400000, 'local'],
+      ['half a day ahead (a clock a little off)', Date.now() + 43200000, 'backup'],
+    ];
+    for (const [name, updated, winner] of cases) {
+      const host = createFakeHost();
+      host.downloads.set(DATA, JSON.stringify([note('b1', { updated })]));
+      const localText = JSON.stringify([note('l1', { updated: Date.now() - 60000 })]);
+      const { page, context } = await app.open({ host, storage: { notepad_files_v4: localText } });
+      if (winner === 'local') {
+        await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
+        assert.deepStrictEqual(await listIds(page), ['l1'], name);
+      } else {
+        await page.waitForSelector('.file-item[data-id="b1"]');
+      }
+      await context.close();
+    }
+  });
+
+  test('a restore keeps the replaced notes aside, says where, and the settings bring them back', async () => {
+    const host = createFakeHost();
+    const backup = [note('b1', { updated: 2000 })];
+    host.downloads.set(DATA, JSON.stringify(backup));
+    const localText = JSON.stringify([note('l1'), note('l2')]);
+    const { page, errors } = await app.open({ host, storage: { notepad_files_v4: localText } });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), localText);
+    assert.strictEqual(await page.textContent('#toast'), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
+
+    // The settings button shows beside an open note.
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.click('#bringBackBtn');
+    await page.waitForSelector('.file-item[data-id="l1"]');
+    assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
+    assert.strictEqual(await page.textContent('#toast'), '已找回恢复前的记事；替换下的记事已另存');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), localText);
+    // What the bringing back replaced is kept in its turn: nothing is lost either way.
+    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore'))).map((f) => f.id), ['b1']);
+    assert.deepStrictEqual(errors, []);
+  });
+
+  test('notes kept in the database are kept aside there, and come back from there', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
+    await page.waitForSelector('.file-item');
+    const [first] = await listIds(page);
+    await page.evaluate(() => window.__notepad.flush());
+    host.downloads.set(DATA, JSON.stringify([note('b1', { updated: Date.now() + 3600000 })]));
+    await page.reload();
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), 'indexeddb');
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('notepad', 1).onsuccess = (e) => {
+        const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4_before_restore');
+        request.onsuccess = () => resolve(request.result);
+      };
+    }));
+    assert.deepStrictEqual(JSON.parse(kept).map((f) => f.id), [first]);
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.click('#bringBackBtn');
+    await page.waitForSelector(`.file-item[data-id="${first}"]`);
+    assert.deepStrictEqual(await listIds(page), [first]);
+  });
+
+  test('without notes aside the settings offer nothing to bring back; a first start keeps nothing aside', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const { page } = await app.open({ host });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), null);
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.waitForSelector('#settingsMask:not([hidden])');
+    assert.strictEqual(await page.isVisible('#bringBackBtn'), false);
+  });
+
+  test('restored categories are names only: no filter keys, no repeats, of a sane length and number', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const many = Array.from({ length: 300 }, (_, i) => 'c' + i);
+    host.downloads.set(CATS, JSON.stringify(['Work', 5, '__all__', '__trash__', 'Work', 'x'.repeat(51), '', '  ', {}, null, ['Home'], 'Home', ...many]));
+    const { page } = await app.open({ host });
+    const stored = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1')), 'restored categories');
+    assert.deepStrictEqual(JSON.parse(stored), ['Work', 'Home', ...many.slice(0, 198)]);
+  });
+
   test('a late backup answer closes the open note or opens the first live one', async () => {
     // Opening a note stores it anew, so the backup's change must be later still.
     const later = Date.now() + 3600000;
