@@ -7,8 +7,10 @@
 // another program writes them (unquoted attributes, comments, a style
 // element, a handler: each needs a second look), and plain text.
 //
-// Goal: a restore of 10,000 editor-written notes cleans in well under a
-// second.
+// Goal: 10,000 editor-written notes clean in under 2 s in both engines
+// (each body is parsed once: it already stands still), no slower than the
+// deny-list cleaner this one replaced (about 1.2 s in Chromium, 1.6 s in
+// WebKitGTK; bodies from another program took it 11 s, now 4 s).
 //
 // Usage: xvfb-run -a node bench/clean-html.js
 //   NP_SCRIPTS=dir  the page scripts to load (default app/scripts), to put
