@@ -23,6 +23,8 @@ const { inBothEngines } = require('./engines');
 
 const SIZES = [1000, 10000];
 const RUNS = 5;
+const GOAL_SIZE = 10000;
+const GOAL_MS = 2000;
 const SCRIPTS_DIR = process.env.NP_SCRIPTS || path.join(__dirname, '..', 'app', 'scripts');
 
 // The cleaner and the helpers it needs, whichever files hold them.
@@ -67,7 +69,8 @@ async function report(engine, evaluate) {
   for (const size of SIZES) {
     for (const [kind, bodies] of Object.entries(lists(size))) {
       const times = await evaluate(timeInPage, [source, bodies, RUNS]);
-      console.log(`  ${String(size).padStart(6)} notes, ${kind.padEnd(22)} ${median(times).toFixed(0).padStart(6)} ms`);
+      const goal = size === GOAL_SIZE && kind === 'editor-written' ? `  [goal < ${GOAL_MS} ms]` : '';
+      console.log(`  ${String(size).padStart(6)} notes, ${kind.padEnd(22)} ${median(times).toFixed(0).padStart(6)} ms${goal}`);
     }
   }
 }
