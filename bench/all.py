@@ -35,6 +35,7 @@ BENCHMARKS = {
     "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
     "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),
     "many-pictures": ([*XVFB, "node", "bench/many-pictures.js"], [], []),
+    "clean-html": ([*XVFB, "node", "bench/clean-html.js"], [], []),
     "collection-in-app": ([*XVFB, *BUS, "python3", "bench/collection-in-app.py"], [], ["1"]),
     "typing-loss host": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10"], ["3"]),
     "typing-loss tree": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10", "--tree"], ["3", "--tree"]),

@@ -262,11 +262,18 @@ function runLoadRefresh() {
   maybeAutoSelectFirst();
 }
 
+// A change stamped further ahead than this (a clock set wrong, a forged
+// file) is no change at all when lists are compared: a backup dated in the
+// far future would otherwise replace every note made until then.
+const FUTURE_TOLERANCE_MS = 24 * 60 * 60 * 1000;
+
 // The latest moment anything in a list changed: an edit or a move to the
 // trash. Purges, restores, pins and reorders leave no trace of their own, so
 // whole lists are judged by this alone.
 function newestChange(list) {
-  return list.reduce((latest, f) => Math.max(latest, Number(f.updated) || 0, Number(f.trashedAt) || 0), 0);
+  const limit = Date.now() + FUTURE_TOLERANCE_MS;
+  const counted = (t) => (Number(t) <= limit ? Number(t) || 0 : 0);
+  return list.reduce((latest, f) => Math.max(latest, counted(f.updated), counted(f.trashedAt)), 0);
 }
 
 // The backup replaces the local list after a reinstall (nothing local), or
@@ -278,28 +285,65 @@ function backupWins(backup) {
 }
 
 function restoreCategoriesFromBackup() {
-  npLoadExternalCat((cats) => {
-    if (!Array.isArray(cats)) return;
+  npLoadExternalCat((value) => {
+    const cats = categoriesFromOutside(value);
+    if (!cats) return;
     writeStorage(CAT_KEY, JSON.stringify(cats));
     categories = cats;
     renderCategoryList();
   });
 }
 
-// Replaces the notes with the backup when it wins; returns whether it did.
-function applyBackup(value) {
-  const backup = normalizeFileList(value);
-  if (!backupWins(backup)) return false;
-  backup.forEach((f) => {
-    if (typeof f.content === 'string') f.content = cleanExternalHtml(f.content);
-  });
-  files = backup;
+function replaceNotesWith(list) {
+  files = list;
   runLoadRefresh();
   // Stored here at once: until then the list's only copy would be a file in
   // Downloads, a folder users tidy away.
   saveFiles();
-  restoreCategoriesFromBackup();
+}
+
+// Replaces the notes with the backup when it wins; returns whether it does.
+// Local notes it replaces are kept aside first, and the user is told how to
+// bring them back; if they cannot be kept, nothing is replaced.
+function applyBackup(value) {
+  const backup = notesFromOutside(value);
+  if (!backupWins(backup)) return false;
+  if (!files.length) {
+    replaceNotesWith(backup);
+    restoreCategoriesFromBackup();
+    return true;
+  }
+  keepReplacedNotes(notesText()).then((kept) => {
+    if (!kept) {
+      toast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
+      return;
+    }
+    replaceNotesWith(backup);
+    restoreCategoriesFromBackup();
+    toast('已从备份恢复记事；原有记事已另存，可在“设置”中找回', EXT_WARN_MS);
+  });
   return true;
+}
+
+// Swaps the notes for those the last restore (or bringing back) replaced;
+// the notes shown until now are kept aside in their turn.
+function bringBackReplacedNotes() {
+  return readReplacedNotes().then((text) => {
+    const kept = notesFromOutside(parseJson(text));
+    if (!kept.length) {
+      toast('没有可找回的记事');
+      return;
+    }
+    saveCurrentIfEditing();
+    return keepReplacedNotes(notesText()).then((ok) => {
+      if (!ok) {
+        toast('当前记事无法另存，未找回');
+        return;
+      }
+      replaceNotesWith(kept);
+      toast('已找回恢复前的记事；替换下的记事已另存');
+    });
+  });
 }
 
 function createFirstNote() {

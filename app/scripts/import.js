@@ -50,21 +50,14 @@ function parseHtmlToBody(html) {
   return cleanExternalHtml(html) || html;
 }
 
-// Only text stands for a title or a body; an object or list in its place
-// (hostile or broken files) counts as missing.
-function importText(value) {
-  if (typeof value === 'string') return value;
-  return typeof value === 'number' && isFinite(value) ? String(value) : '';
-}
-
 // The app's own export holds bodies as stored, which are HTML even without
 // a tag ("Tom &amp; Jerry"); a list from elsewhere may hold plain text.
 function itemBody(item, contentIsHtml) {
-  const content = importText(item.content);
+  const content = outsideText(item.content);
   if (content) {
     return contentIsHtml || HTML_TAG.test(content) ? content : escapeHtml(content).replace(/\n/g, '<br>');
   }
-  return importText(item.html) || importText(item.text);
+  return outsideText(item.html) || outsideText(item.text);
 }
 
 function importItem(item, contentIsHtml) {
@@ -73,7 +66,7 @@ function importItem(item, contentIsHtml) {
     return 1;
   }
   if (!item || typeof item !== 'object') return 0;
-  const title = importText(item.title) || importText(item.name) || IMPORT_DEFAULT_NAME;
+  const title = outsideText(item.title) || outsideText(item.name) || IMPORT_DEFAULT_NAME;
   pushImported(title, title, itemBody(item, contentIsHtml));
   return 1;
 }

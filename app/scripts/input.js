@@ -1,6 +1,6 @@
 // Direct input into the body: the character count, the long press, the
 // per-input save and snapshot, large deletions, pasted tables, block
-// insertion and the caret anchor of an empty body.
+// insertion and the caret anchor of an empty body. Pasted HTML is cleaned.
 
 const BODY_LONG_PRESS_MS = 500;
 const BODY_LONG_PRESS_MOVE_PX = 10;
@@ -128,17 +128,27 @@ function insertBlockNode(node) {
   scheduleSaveContent();
 }
 
+// The first table of the pasted HTML, cleaned like all markup from outside
+// and made a block of the note's own.
 function insertTableHtml(html) {
-  const doc = new DOMParser().parseFromString(html, 'text/html');
-  doc.querySelectorAll(UNSAFE_ELEMENTS + ', style').forEach(function (el) { el.remove(); });
-  const table = doc.querySelector('table');
+  const box = inertDocument().createElement('div');
+  box.innerHTML = cleanExternalHtml(html);
+  const table = box.querySelector('table');
   if (!table) return;
   table.setAttribute('class', TABLE_CLASS);
   table.removeAttribute('width');
   table.removeAttribute('height');
   if (!table.hasAttribute('style')) table.setAttribute('style', TABLE_STYLE);
-  stripUnsafeAttributes(table);
   insertBlockNode(document.importNode(table, true));
+}
+
+// Any other pasted HTML goes in cleaned, through the engine's own insertion
+// (which fires the input that saves and records it); markup with nothing
+// left pastes its plain text.
+function insertPastedHtml(html, text) {
+  const cleaned = cleanExternalHtml(html);
+  if (cleaned) runEditingCommand('insertHTML', cleaned);
+  else if (text) runEditingCommand('insertText', text);
 }
 
 function insertTableFromTSV(text) {
@@ -221,6 +231,11 @@ function pasteIntoBody(e) {
   if (text.indexOf('\t') >= 0 && text.indexOf('\n') >= 0) {
     e.preventDefault();
     insertTableFromTSV(text);
+    return;
+  }
+  if (html) {
+    e.preventDefault();
+    insertPastedHtml(html, text);
   }
 }
 

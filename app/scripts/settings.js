@@ -1,4 +1,5 @@
-/* The six user settings, their dialog, the theme and the simple mode. */
+/* The six user settings, their dialog (with bringing back the notes a
+   restore from the backup replaced), the theme and the simple mode. */
 
 const SETTINGS_KEY = 'notepad_settings_v1';
 const BULK_DELETE_THRESHOLD = 10;
@@ -14,6 +15,9 @@ const SETTING_CHOICES = {
 
 const settingsMask = document.getElementById('settingsMask');
 const settingsBtn = document.getElementById('settingsBtn');
+// Shown while notes replaced by a restore from the backup are kept aside.
+const bringBackRow = document.getElementById('bringBackRow');
+const bringBackBtn = document.getElementById('bringBackBtn');
 
 // Key order is the stored order.
 let settings = {
@@ -110,6 +114,7 @@ function renderSettings() {
     const value = settings[select.getAttribute('data-setting')];
     select.value = typeof value === 'boolean' ? (value ? 'on' : 'off') : value;
   });
+  bringBackRow.hidden = !hasReplacedNotes();
 }
 
 function openSettings() {
@@ -150,4 +155,8 @@ settingsMask.addEventListener('click', (e) => {
 });
 settingSelects().forEach((select) => {
   select.addEventListener('change', () => onSettingSelectChange(select));
+});
+bringBackBtn.addEventListener('click', () => {
+  closeSettings();
+  bringBackReplacedNotes();
 });

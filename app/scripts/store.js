@@ -15,7 +15,12 @@ const PICTURE_DATA_URL = /data:image\/[\w.+-]+;base64,[A-Za-z0-9+/=]*/g;
 
 let files = [];
 
-// The rule applied to every list of notes read from storage or a backup.
+// Filter keys of the category bar, never names of categories.
+const CATEGORY_FILTER_KEYS = ['__all__', '__trash__'];
+const CATEGORY_NAME_MAX = 50;
+const CATEGORIES_MAX = 200;
+
+// The rule applied to every list of notes read from local storage.
 function normalizeFileList(value) {
   if (!Array.isArray(value)) return [];
   const list = value.filter((f) => f && f.id);
@@ -24,6 +29,58 @@ function normalizeFileList(value) {
     f.trashed = !!f.trashed;
   });
   return list;
+}
+
+// Only text stands for a name, title, category or body: a number is
+// written out, anything else (an object, a list, null) counts as missing.
+function outsideText(value) {
+  if (typeof value === 'string') return value;
+  return typeof value === 'number' && isFinite(value) ? String(value) : '';
+}
+
+// A time is a finite number of milliseconds; anything else counts as never.
+function outsideTime(value) {
+  return typeof value === 'number' && isFinite(value) && value > 0 ? value : 0;
+}
+
+// A note record from outside the page (a backup, an imported file): only
+// the record's own fields, each of its type, the body cleaned. Null when
+// it has no id.
+function noteFromOutside(value) {
+  if (!value || typeof value !== 'object') return null;
+  const id = outsideText(value.id);
+  if (!id) return null;
+  const f = {
+    id: id,
+    name: outsideText(value.name),
+    title: outsideText(value.title),
+    content: cleanExternalHtml(outsideText(value.content)),
+    updated: outsideTime(value.updated),
+    category: outsideText(value.category),
+    trashed: value.trashed === true,
+  };
+  const trashedAt = outsideTime(value.trashedAt);
+  if (trashedAt) f.trashedAt = trashedAt;
+  if (value.pinned === true) f.pinned = true;
+  return f;
+}
+
+function notesFromOutside(value) {
+  if (!Array.isArray(value)) return [];
+  return value.map(noteFromOutside).filter(Boolean);
+}
+
+// Category names from outside: text of a sane length, no filter key, each
+// once, at most CATEGORIES_MAX of them.
+function categoriesFromOutside(value) {
+  if (!Array.isArray(value)) return null;
+  const names = [];
+  value.forEach((c) => {
+    if (typeof c !== 'string' || !c.trim() || c.length > CATEGORY_NAME_MAX) return;
+    if (CATEGORY_FILTER_KEYS.indexOf(c) >= 0 || names.indexOf(c) >= 0) return;
+    if (names.length < CATEGORIES_MAX) names.push(c);
+  });
+  return names;
 }
 
 // The legacy key is read only when the current one holds nothing; a damaged
@@ -61,6 +118,28 @@ function keepDamagedNotesAside(text) {
 
 function tellDamagedNotesKept() {
   toast('本地记事数据已损坏，原内容已另行保留');
+}
+
+// The notes a restore from the backup replaced: in local storage, or in
+// the database where storage has no room for a second list (then local
+// storage holds only the word that says so). Resolves with whether the
+// copy was kept; a database write made here settles before any later one.
+const REPLACED_NOTES_KEY = STORAGE_KEY + '_before_restore';
+
+function keepReplacedNotes(text) {
+  if (!notesInDb && writeStorage(REPLACED_NOTES_KEY, text)) return Promise.resolve(true);
+  return writeNotesDb(REPLACED_NOTES_KEY, text).then(() => writeStorage(REPLACED_NOTES_KEY, NOTES_HOME_DB), () => false);
+}
+
+function hasReplacedNotes() {
+  return readStorage(REPLACED_NOTES_KEY) !== null;
+}
+
+// Resolves with the kept list's text, or null.
+function readReplacedNotes() {
+  const text = readStorage(REPLACED_NOTES_KEY);
+  if (text !== NOTES_HOME_DB) return Promise.resolve(text);
+  return readNotesDb(REPLACED_NOTES_KEY).then(notesDbValueText).catch(() => null);
 }
 
 function tellSaveFailed() {
@@ -228,14 +307,11 @@ function collectTextPieces(node, pieces) {
   }
 }
 
-// Bodies are parsed inside a separate inert document, so pictures do not load
-// and handlers in the markup never run; one such document serves every call.
-let textDocument = null;
-
+// Bodies are parsed inside the inert document, so pictures do not load and
+// handlers in the markup never run.
 function htmlToText(html) {
   if (!html) return '';
-  if (!textDocument) textDocument = document.implementation.createHTMLDocument('');
-  const box = textDocument.createElement('div');
+  const box = inertDocument().createElement('div');
   box.innerHTML = html;
   const pieces = [];
   collectTextPieces(box, pieces);

@@ -206,7 +206,7 @@ test.describe('desktop backup', () => {
     assert.strictEqual(longest(host.downloads.get(DATA)), 16);
   });
 
-  test('restored bodies lose scripts, handlers and script URLs and keep everything else', async () => {
+  test('restored bodies lose scripts, handlers, script links and foreign styles and keep the editor\'s markup', async () => {
     const dirty =
       '<div style="color:red">keep<script>window.__ran = 1</script></div>' +
       '<img class="media-resizable" src="data:image/png;base64,AAAA" onerror="window.__ran = 2" alt="p">' +
@@ -219,10 +219,10 @@ test.describe('desktop backup', () => {
     const clean =
       '<div style="color:red">keep</div>' +
       '<img class="media-resizable" src="data:image/png;base64,AAAA" alt="p">' +
-      '<a>l</a><a title="t">m</a>' +
+      'lm' +
       '<span class="media-block" contenteditable="false" draggable="false" style="width: 10px;">' +
       '<img class="media-resizable" draggable="false" src="data:image/png;base64,AA" alt="图片"></span>\u200B' +
-      '<table class="media-block"><tbody><tr><td style="border:1px solid">c</td></tr></tbody></table>' +
+      '<table class="media-block"><tbody><tr><td>c</td></tr></tbody></table>' +
       '<ul><li><b>bold</b> <span style="font-family: serif">x</span></li></ul><a href="https://example.com/">ok</a>';
     const host = createFakeHost();
     host.downloads.set(DATA, JSON.stringify([note('b1', { content: dirty })]));
@@ -268,6 +268,97 @@ test.describe('desktop backup', () => {
       }
       await context.close();
     }
+  });
+
+  test('times more than a day ahead do not make a backup newer', async () => {
+    // [case, backup's time, expected winner]
+    const cases = [
+      ['stamped in the year 9999', 253402300799000, 'local'],
+      ['two days ahead', Date.now() + 2 * 86400000, 'local'],
+      ['half a day ahead (a clock a little off)', Date.now() + 43200000, 'backup'],
+    ];
+    for (const [name, updated, winner] of cases) {
+      const host = createFakeHost();
+      host.downloads.set(DATA, JSON.stringify([note('b1', { updated })]));
+      const localText = JSON.stringify([note('l1', { updated: Date.now() - 60000 })]);
+      const { page, context } = await app.open({ host, storage: { notepad_files_v4: localText } });
+      if (winner === 'local') {
+        await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
+        assert.deepStrictEqual(await listIds(page), ['l1'], name);
+      } else {
+        await page.waitForSelector('.file-item[data-id="b1"]');
+      }
+      await context.close();
+    }
+  });
+
+  test('a restore keeps the replaced notes aside, says where, and the settings bring them back', async () => {
+    const host = createFakeHost();
+    const backup = [note('b1', { updated: 2000 })];
+    host.downloads.set(DATA, JSON.stringify(backup));
+    const localText = JSON.stringify([note('l1'), note('l2')]);
+    const { page, errors } = await app.open({ host, storage: { notepad_files_v4: localText } });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), localText);
+    assert.strictEqual(await page.textContent('#toast'), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
+
+    // The settings button shows beside an open note.
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.click('#bringBackBtn');
+    await page.waitForSelector('.file-item[data-id="l1"]');
+    assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
+    assert.strictEqual(await page.textContent('#toast'), '已找回恢复前的记事；替换下的记事已另存');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), localText);
+    // What the bringing back replaced is kept in its turn: nothing is lost either way.
+    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore'))).map((f) => f.id), ['b1']);
+    assert.deepStrictEqual(errors, []);
+  });
+
+  test('notes kept in the database are kept aside there, and come back from there', async () => {
+    const host = createFakeHost();
+    const { page } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
+    await page.waitForSelector('.file-item');
+    const [first] = await listIds(page);
+    await page.evaluate(() => window.__notepad.flush());
+    host.downloads.set(DATA, JSON.stringify([note('b1', { updated: Date.now() + 3600000 })]));
+    await page.reload();
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), 'indexeddb');
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('notepad', 1).onsuccess = (e) => {
+        const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4_before_restore');
+        request.onsuccess = () => resolve(request.result);
+      };
+    }));
+    assert.deepStrictEqual(JSON.parse(kept).map((f) => f.id), [first]);
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.click('#bringBackBtn');
+    await page.waitForSelector(`.file-item[data-id="${first}"]`);
+    assert.deepStrictEqual(await listIds(page), [first]);
+  });
+
+  test('without notes aside the settings offer nothing to bring back; a first start keeps nothing aside', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const { page } = await app.open({ host });
+    await page.waitForSelector('.file-item[data-id="b1"]');
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), null);
+    await page.click('.file-item[data-id="b1"]');
+    await page.click('#settingsBtn');
+    await page.waitForSelector('#settingsMask:not([hidden])');
+    assert.strictEqual(await page.isVisible('#bringBackBtn'), false);
+  });
+
+  test('restored categories are names only: no filter keys, no repeats, of a sane length and number', async () => {
+    const host = createFakeHost();
+    host.downloads.set(DATA, JSON.stringify([note('b1')]));
+    const many = Array.from({ length: 300 }, (_, i) => 'c' + i);
+    host.downloads.set(CATS, JSON.stringify(['Work', 5, '__all__', '__trash__', 'Work', 'x'.repeat(51), '', '  ', {}, null, ['Home'], 'Home', ...many]));
+    const { page } = await app.open({ host });
+    const stored = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1')), 'restored categories');
+    assert.deepStrictEqual(JSON.parse(stored), ['Work', 'Home', ...many.slice(0, 198)]);
   });
 
   test('a late backup answer closes the open note or opens the first live one', async () => {

@@ -227,7 +227,8 @@ test.describe('hostile and broken files', () => {
     // What is harmless survives: text, inline colours and picture data URLs.
     const h9 = stored.find((f) => f.name === 'h9').content;
     assert.match(h9, /<img src="data:image\/png;base64,iVBORw0KGgo=">/);
-    assert.match(stored.find((f) => f.name === 'j3').content, /<button>f<\/button>/);
+    // A form control goes with its label; the form around it is only unwrapped.
+    assert.strictEqual(stored.find((f) => f.name === 'j3').content, '');
     await context.close();
   });
 
