@@ -1,25 +1,13 @@
 #include "backup_commands.h"
 
+#include <utility>
+
 #include "platform_files.h"
 #include "temporary_files.h"
 #include "utf8.h"
 
 namespace notepad {
 namespace {
-
-bool has_drive_prefix(std::string_view name) {
-  if (name.size() < 2 || name[1] != ':') return false;
-  const char c = name[0];
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool has_control_character(std::string_view name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return true;
-  }
-  return false;
-}
 
 // The file of `name` in Downloads, or the error reply for a bad name or a
 // missing Downloads folder.
@@ -34,12 +22,6 @@ std::optional<Reply> locate(std::string_view name, const DownloadsLookup& downlo
 
 }  // namespace
 
-bool is_plain_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("/\\") != std::string_view::npos) return false;
-  return !has_drive_prefix(name) && !has_control_character(name) && is_valid_utf8(name);
-}
-
 Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
@@ -52,9 +34,20 @@ Reply save_to_downloads(std::string_view data, std::string_view name, const Down
 Reply load_from_downloads(std::string_view name, const DownloadsLookup& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
-  Reply content = platform::read_file(file);
-  if (content.ok && !is_valid_utf8(content.value)) return Reply::failure(std::string(kInvalidUtf8Text));
-  return content;
+  platform::FileRead read = platform::read_regular_file(file, kMaxLoadBytes);
+  using enum platform::FileRead::Outcome;
+  switch (read.outcome) {
+    case content:
+      if (!is_valid_utf8(read.text)) return Reply::failure(std::string(kInvalidUtf8Text));
+      return Reply::success(std::move(read.text));
+    case os_error:
+      return Reply::failure(std::move(read.text));
+    case not_a_regular_file:
+      return Reply::failure(std::string(kNotRegularFileText));
+    case too_large:
+      return Reply::failure(std::string(kFileTooLargeText));
+  }
+  return Reply::failure(std::string(kNotRegularFileText));
 }
 
 }  // namespace notepad

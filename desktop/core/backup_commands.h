@@ -1,11 +1,13 @@
 // The two commands through which the page keeps its backup in Downloads.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
 
+#include "plain_file_names.h"
 #include "reply.h"
 
 namespace notepad {
@@ -15,10 +17,11 @@ using DownloadsLookup = std::function<std::optional<std::filesystem::path>()>;
 inline constexpr std::string_view kNoDownloadsDirText = "无法获取下载目录";
 inline constexpr std::string_view kInvalidNameText = "文件名无效";
 inline constexpr std::string_view kInvalidUtf8Text = "stream did not contain valid UTF-8";
-
-// A single file name: not empty, not "." or "..", no separator, no drive
-// prefix, no control characters.
-bool is_plain_file_name(std::string_view name);
+// A load reads only a regular file of at most kMaxLoadBytes: a FIFO or a
+// device in place of the backup would hold up every command behind it.
+inline constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{1} << 30;
+inline constexpr std::string_view kNotRegularFileText = "不是普通文件";
+inline constexpr std::string_view kFileTooLargeText = "文件过大（超过 1 GiB）";
 
 Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads);
 Reply load_from_downloads(std::string_view name, const DownloadsLookup& downloads);

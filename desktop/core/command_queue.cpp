@@ -1,35 +1,64 @@
 #include "command_queue.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace notepad {
 
-CommandQueue::CommandQueue(Wake wake) : wake_(std::move(wake)), worker_([this] { work(); }) {}
+struct CommandQueue::Shared {
+  explicit Shared(Wake wake) : wake(std::move(wake)) {}
+
+  std::mutex mutex;
+  std::condition_variable queued;   // a job arrived, or the end began
+  std::condition_variable stopped;  // the worker is done
+  Wake wake;                        // guarded by mutex; empty once the end began
+  std::deque<Job> jobs;             // guarded by mutex
+  std::deque<std::string> replies;  // guarded by mutex
+  bool stopping = false;            // guarded by mutex
+  bool worker_done = false;         // guarded by mutex
+};
+
+CommandQueue::CommandQueue(Wake wake, std::chrono::milliseconds shutdown_deadline)
+    : shared_(std::make_shared<Shared>(std::move(wake))),
+      shutdown_deadline_(shutdown_deadline),
+      worker_([shared = shared_] { work(shared); }) {}
 
 CommandQueue::~CommandQueue() {
+  bool done;
+  std::deque<Job> dropped;  // destroyed here, on the owner's thread
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    // The answers are delivered below: the owner may be gone by the time a
+    // late worker finishes.
+    shared_->wake = nullptr;
+    shared_->queued.notify_one();
+    done = shared_->stopped.wait_for(lock, shutdown_deadline_, [this] { return shared_->worker_done; });
+    if (!done) dropped.swap(shared_->jobs);
   }
-  queued_.notify_one();
-  worker_.join();
+  if (done) {
+    worker_.join();
+  } else {
+    worker_.detach();
+  }
   deliver_answers();
 }
 
 void CommandQueue::enqueue(Job job, Answer answer) {
   waiting_.push_back(std::move(answer));
   {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    std::lock_guard lock(shared_->mutex);
+    shared_->jobs.push_back(std::move(job));
   }
-  queued_.notify_one();
+  shared_->queued.notify_one();
 }
 
 void CommandQueue::deliver_answers() {
   std::deque<std::string> replies;
   {
-    std::lock_guard lock(mutex_);
-    replies.swap(replies_);
+    std::lock_guard lock(shared_->mutex);
+    replies.swap(shared_->replies);
   }
   for (std::string& reply : replies) {
     Answer answer = std::move(waiting_.front());
@@ -38,28 +67,28 @@ void CommandQueue::deliver_answers() {
   }
 }
 
-void CommandQueue::work() {
+void CommandQueue::work(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     Job job;
     {
-      std::unique_lock lock(mutex_);
-      queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      std::unique_lock lock(shared->mutex);
+      shared->queued.wait(lock, [&] { return shared->stopping || !shared->jobs.empty(); });
+      if (shared->jobs.empty()) {
+        shared->worker_done = true;
+        shared->stopped.notify_one();
+        return;
+      }
+      job = std::move(shared->jobs.front());
+      shared->jobs.pop_front();
     }
-    finished(job());
+    std::string reply = job();
+    std::lock_guard lock(shared->mutex);
+    const bool first = shared->replies.empty();
+    shared->replies.push_back(std::move(reply));
+    // Under the lock, so that the owner's end cannot drop the wake-up
+    // between the check and the call.
+    if (first && shared->wake) shared->wake();
   }
-}
-
-void CommandQueue::finished(std::string reply) {
-  bool first;
-  {
-    std::lock_guard lock(mutex_);
-    first = replies_.empty();
-    replies_.push_back(std::move(reply));
-  }
-  if (first) wake_();
 }
 
 }  // namespace notepad

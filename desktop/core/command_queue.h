@@ -10,14 +10,19 @@
 // view's objects never leave its thread.
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace notepad {
+
+// How long the queue's end waits for the commands still queued: the app's
+// exit waits on it, and a command the system holds up (a file system that
+// does not answer) must not keep the process alive for good.
+inline constexpr std::chrono::milliseconds kCommandShutdownDeadline{5'000};
 
 class CommandQueue {
  public:
@@ -28,13 +33,16 @@ class CommandQueue {
   using Answer = std::function<void(std::string)>;
   // Called on the worker thread when texts are waiting and none were
   // before; the shell then calls deliver_answers() from its own thread
-  // (GTK: an idle source; Win32: PostMessage).
+  // (GTK: an idle source; Win32: PostMessage). Never called once the
+  // queue's end has begun.
   using Wake = std::function<void()>;
 
-  explicit CommandQueue(Wake wake);
+  explicit CommandQueue(Wake wake, std::chrono::milliseconds shutdown_deadline = kCommandShutdownDeadline);
   // Runs every command still queued to its end, so that a backup write the
   // page issued reaches the disk before the process exits, then answers them
-  // here: every command is answered exactly once.
+  // here. If they have not finished by the shutdown deadline, the queue ends
+  // anyway: the commands finished are answered, the rest are dropped, and
+  // the worker is left to its command holding nothing of the queue's owner.
   ~CommandQueue();
   CommandQueue(const CommandQueue&) = delete;
   CommandQueue& operator=(const CommandQueue&) = delete;
@@ -45,16 +53,13 @@ class CommandQueue {
   void deliver_answers();
 
  private:
-  void work();
-  void finished(std::string reply);
+  // What the worker shares with the owner, kept alive by both.
+  struct Shared;
+  static void work(const std::shared_ptr<Shared>& shared);
 
-  Wake wake_;
   std::deque<Answer> waiting_;  // owner's thread only
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<Job> jobs_;        // guarded by mutex_
-  std::deque<std::string> replies_;  // guarded by mutex_
-  bool stopping_ = false;       // guarded by mutex_
+  std::shared_ptr<Shared> shared_;
+  std::chrono::milliseconds shutdown_deadline_;
   std::thread worker_;          // last: starts once the rest is ready
 };
 

@@ -1,7 +1,5 @@
 #include "navigation_policy.h"
 
-#include <string>
-
 namespace notepad {
 namespace {
 
@@ -10,7 +8,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 bool is_own_page(std::string_view url, std::string_view page_origin) {
-  return starts_with(url, std::string(page_origin) + "/") || starts_with(url, "about:");
+  return is_page_address(page_origin, url) || starts_with(url, "about:");
 }
 
 // Web sites and mail only: anything else handed to the system could start a
@@ -19,11 +17,23 @@ bool is_outside_link(std::string_view url) {
   return starts_with(url, "http://") || starts_with(url, "https://") || starts_with(url, "mailto:");
 }
 
+// A blob: address carries the origin that made it. One kept in a note names
+// nothing once the page that made it has gone, and markup cannot make one.
+bool is_page_download(std::string_view url, std::string_view page_origin, bool user_gesture) {
+  constexpr std::string_view kBlob = "blob:";
+  if (starts_with(url, kBlob)) return is_page_address(page_origin, url.substr(kBlob.size()));
+  return starts_with(url, "data:") && user_gesture;
+}
+
 }  // namespace
+
+bool is_page_address(std::string_view page_origin, std::string_view url) {
+  return url.size() > page_origin.size() && starts_with(url, page_origin) && url[page_origin.size()] == '/';
+}
 
 Navigation decide_navigation(std::string_view page_origin, const NavigationRequest& request) {
   if (!request.new_window && is_own_page(request.url, page_origin)) return Navigation::load;
-  if (starts_with(request.url, "blob:") || starts_with(request.url, "data:")) return Navigation::download;
+  if (is_page_download(request.url, page_origin, request.user_gesture)) return Navigation::download;
   if (is_outside_link(request.url) && !is_own_page(request.url, page_origin) && request.user_gesture) {
     return Navigation::open_outside;
   }

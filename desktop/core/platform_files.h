@@ -2,6 +2,7 @@
 // (linux/platform_files.cpp, windows/platform_files.cpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,8 +21,18 @@ std::optional<std::filesystem::path> downloads_dir();
 // failure (the temporary file is removed then).
 std::optional<std::string> replace_file(const std::filesystem::path& path, std::string_view bytes);
 
-// The whole content of the file, or the system's error text.
-Reply read_file(const std::filesystem::path& path);
+// What reading a file gave: its content, or why there is none.
+struct FileRead {
+  enum class Outcome { content, os_error, not_a_regular_file, too_large };
+  Outcome outcome;
+  std::string text;  // the content, or the system's error text
+};
+
+// The whole content of a regular file of at most `max_bytes` bytes. Anything
+// else (a FIFO, a device, a folder, or a link to one of them) is refused
+// once opened, without waiting for a writer or reading a byte; so is a
+// larger file, or one that grows past the limit while it is read.
+FileRead read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes);
 
 // The path as UTF-8; parts that are not valid Unicode become U+FFFD.
 std::string display_path(const std::filesystem::path& path);

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "core/app_identity.h"
 #include "core/bridge_messages.h"
 #include "core/bridge_script.h"
+#include "core/navigation_policy.h"
 #include "core/platform_files.h"
 #include "main_loop_queue.h"
 
@@ -12,6 +14,7 @@ namespace notepad::linux_shell {
 
 struct Bridge {
   WebKitUserContentManager* manager;  // referenced
+  WebKitWebView* view;                // weak: null once the view is gone
   MainLoopQueue commands;
 };
 
@@ -62,19 +65,31 @@ CommandQueue::Job prepare(JSCValue* message) {
                      platform::downloads_dir);
 }
 
-// Every message goes through the queue, a refused one too, so that the
-// answers keep the order of the calls.
+// Only the page itself may call the host. WebKitGTK does not say which
+// document sent a message, but the page allows no frames, so the sender is
+// the document the view shows (an address it was somehow sent to is not).
+bool from_own_page(const Bridge* bridge) {
+  const char* uri = bridge->view ? webkit_web_view_get_uri(bridge->view) : nullptr;
+  return uri && is_page_address(kPageOrigin, uri);
+}
+
+// Every message from the page goes through the queue, a refused one too, so
+// that the answers keep the order of the calls. Any other is dropped
+// unanswered.
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* bridge = static_cast<Bridge*>(data);
+  if (!from_own_page(bridge)) return TRUE;
   auto pending = std::make_shared<const PendingReply>(reply, jsc_value_get_context(message));
-  static_cast<Bridge*>(data)->commands.enqueue(prepare(message),
-                                               [pending](const std::string& answer) { pending->answer(answer); });
+  bridge->commands.enqueue(prepare(message), [pending](const std::string& answer) { pending->answer(answer); });
   return TRUE;
 }
 
 }  // namespace
 
-Bridge* install_bridge(WebKitUserContentManager* manager) {
-  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), {}};
+Bridge* install_bridge(WebKitWebView* view) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, {}};
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&bridge->view));
   const std::string source = bridge_script(kConnect);
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -87,6 +102,7 @@ Bridge* install_bridge(WebKitUserContentManager* manager) {
 }
 
 void free_bridge(Bridge* bridge) {
+  if (bridge->view) g_object_remove_weak_pointer(G_OBJECT(bridge->view), reinterpret_cast<gpointer*>(&bridge->view));
   g_signal_handlers_disconnect_by_data(bridge->manager, bridge);
   g_object_unref(bridge->manager);
   delete bridge;

@@ -9,9 +9,11 @@ namespace notepad::linux_shell {
 
 struct Bridge;
 
-Bridge* install_bridge(WebKitUserContentManager* manager);
+// Before the view loads anything: the script goes into its content manager.
+Bridge* install_bridge(WebKitWebView* view);
 // Once the main loop has stopped: the commands still queued are carried out
-// (a backup write the page issued completes before the process exits).
+// (a backup write the page issued completes before the process exits), up
+// to the queue's shutdown deadline.
 void free_bridge(Bridge* bridge);
 
 }  // namespace notepad::linux_shell

@@ -14,7 +14,8 @@ class MainLoopQueue {
  public:
   MainLoopQueue();
   // Once the main loop has stopped: completes and answers the commands still
-  // queued, and drops the wake-up that can no longer run.
+  // queued (up to the queue's shutdown deadline), and drops the wake-up that
+  // can no longer run.
   ~MainLoopQueue();
   MainLoopQueue(const MainLoopQueue&) = delete;
   MainLoopQueue& operator=(const MainLoopQueue&) = delete;

@@ -139,10 +139,10 @@ void handle_event(GdkEvent* event, gpointer data) {
 
 WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  self->bridge = install_bridge(content);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
+  self->bridge = install_bridge(view);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

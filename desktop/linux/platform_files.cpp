@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "core/temporary_files.h"
 #include "core/utf8.h"
@@ -39,16 +41,45 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
     temporary = temporary_path(target, random());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// A new backup is readable by the user alone (it holds every note); one that
+// exists keeps the permissions the user gave it.
+std::optional<std::string> keep_permissions(int fd, const std::filesystem::path& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return std::nullopt;
+  if (::fchmod(fd, existing.st_mode & 0777) != 0) return os_error_text(errno);
+  return std::nullopt;
 }
 
 std::optional<std::string> write_and_sync(int fd, std::string_view bytes) {
   if (auto error = write_all(fd, bytes)) return error;
   if (::fsync(fd) != 0) return os_error_text(errno);
   return std::nullopt;
+}
+
+// What the file open at `fd` is, checked on the file itself: a name
+// checked before opening may have been replaced in between.
+FileRead read_open_file(int fd, std::uint64_t max_bytes) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {FileRead::Outcome::os_error, os_error_text(errno)};
+  if (!S_ISREG(info.st_mode)) return {FileRead::Outcome::not_a_regular_file, {}};
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return {FileRead::Outcome::too_large, {}};
+  std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {FileRead::Outcome::os_error, os_error_text(errno)};
+    if (got == 0) return {FileRead::Outcome::content, std::move(content)};
+    if (content.size() + static_cast<std::size_t>(got) > max_bytes) return {FileRead::Outcome::too_large, {}};
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 }  // namespace
@@ -67,7 +98,8 @@ std::optional<std::string> replace_file(const std::filesystem::path& path, std::
   std::filesystem::path temporary;
   const int fd = create_temporary(path, temporary);
   if (fd < 0) return os_error_text(errno);
-  std::optional<std::string> error = write_and_sync(fd, bytes);
+  std::optional<std::string> error = keep_permissions(fd, path);
+  if (!error) error = write_and_sync(fd, bytes);
   if (::close(fd) != 0 && !error) error = os_error_text(errno);
   if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = os_error_text(errno);
   if (error) {
@@ -83,24 +115,13 @@ std::optional<std::string> replace_file(const std::filesystem::path& path, std::
   return std::nullopt;
 }
 
-Reply read_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Reply::failure(os_error_text(errno));
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return Reply::failure(os_error_text(error));
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
+FileRead read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {FileRead::Outcome::os_error, os_error_text(errno)};
+  FileRead read = read_open_file(fd, max_bytes);
   ::close(fd);
-  return Reply::success(std::move(content));
+  return read;
 }
 
 std::string display_path(const std::filesystem::path& path) {

@@ -1,12 +1,17 @@
 #include "core/backup_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <thread>
 
+#include "core/platform_files.h"
 #include "temp_dir.h"
 
 namespace notepad {
@@ -53,7 +58,8 @@ TEST_F(BackupCommands, SavingOverALongerFileLeavesOnlyTheNewContent) {
 TEST_F(BackupCommands, RejectsNamesThatAreNotAPlainFileNameAndTouchesNothing) {
   const std::string names[] = {"",         ".",         "..",       "../escape.json", "a/b.json",
                                "a\\b.json", "..\\x.json", "/etc/passwd", "C:x.json",     "c:\\x.json",
-                               std::string("a\0b", 3),   "line\nbreak", "tab\there",  "del\x7f", "bad\xff.json"};
+                               std::string("a\0b", 3),   "line\nbreak", "tab\there",  "del\x7f", "bad\xff.json",
+                               "notepad_data.json:x",    "NUL.json",    "data.json."};
   for (const std::string& name : names) {
     SCOPED_TRACE(testing::PrintToString(name));
     EXPECT_FALSE(is_plain_file_name(name));
@@ -69,6 +75,55 @@ TEST_F(BackupCommands, LoadingAMissingFileGivesTheSystemError) {
   const Reply loaded = load_from_downloads("absent.json", lookup);
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(loaded.value, "No such file or directory (os error 2)");
+}
+
+// Loads `name` on a thread of its own. A load still waiting after a while
+// (not a speed goal: a FIFO's reader waits for good) is freed by opening the
+// FIFO for writing, so the run goes on and reports it.
+Reply load_without_hanging(const TempDir& downloads, const std::string& name, const std::string& fifo) {
+  const DownloadsLookup lookup = [&] { return std::optional(downloads.path()); };
+  std::packaged_task<Reply()> task([&] { return load_from_downloads(name, lookup); });
+  std::future<Reply> result = task.get_future();
+  std::thread loader(std::move(task));
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open((downloads.path() / fifo).c_str(), O_WRONLY));
+    loader.join();
+    ADD_FAILURE() << name << " blocked the command";
+    return result.get();
+  }
+  loader.join();
+  return result.get();
+}
+
+TEST_F(BackupCommands, LoadsOnlyRegularFilesAndRefusesAnythingElseAtOnce) {
+  ASSERT_EQ(mkfifo((downloads.path() / "fifo.json").c_str(), 0600), 0);
+  ASSERT_TRUE(downloads.link("fifo.json", "fifo-link.json"));
+  std::filesystem::create_symlink("/dev/null", downloads.path() / "null-link.json");
+  std::filesystem::create_directory(downloads.path() / "folder.json");
+  for (const char* name : {"fifo.json", "fifo-link.json", "null-link.json", "folder.json"}) {
+    SCOPED_TRACE(name);
+    const Reply loaded = load_without_hanging(downloads, name, "fifo.json");
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.value, kNotRegularFileText);
+  }
+  downloads.write("real.json", "[]");
+  ASSERT_TRUE(downloads.link("real.json", "real-link.json"));
+  EXPECT_EQ(load_from_downloads("real-link.json", lookup).value, "[]") << "a link to a regular file is read";
+}
+
+TEST_F(BackupCommands, AFileLargerThanTheLimitIsRefusedUnread) {
+  {
+    downloads.write("huge.json", "");
+    std::filesystem::resize_file(downloads.path() / "huge.json", kMaxLoadBytes + 1);  // sparse: no disk used
+  }
+  const Reply loaded = load_from_downloads("huge.json", lookup);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_EQ(loaded.value, kFileTooLargeText);
+
+  downloads.write("ten.json", "0123456789");
+  using enum platform::FileRead::Outcome;
+  EXPECT_EQ(platform::read_regular_file(downloads.path() / "ten.json", 10).outcome, content);
+  EXPECT_EQ(platform::read_regular_file(downloads.path() / "ten.json", 9).outcome, too_large);
 }
 
 TEST_F(BackupCommands, InvalidUtf8IsRejectedWhole) {
@@ -129,6 +184,27 @@ TEST_F(BackupCommands, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndLeavesNoTempora
   EXPECT_EQ(saved.value, "File too large (os error 27)");
   EXPECT_EQ(downloads.read("notepad_data.json"), "old backup");
   EXPECT_EQ(downloads.entries(), 1u);
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info{};
+  stat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
+// The backup holds every note: nobody else on the machine reads a new one,
+// and the user's own choice for an existing one stands.
+TEST_F(BackupCommands, ANewBackupIsTheUsersAloneAndAnExistingOneKeepsItsMode) {
+  const mode_t old_mask = umask(022);
+  ASSERT_TRUE(save_to_downloads("[]", "new.json", lookup).ok);
+  EXPECT_EQ(mode_of(downloads.path() / "new.json"), 0600u);
+  for (const mode_t mode : {0644u, 0640u, 0664u}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod((downloads.path() / "new.json").c_str(), mode), 0);
+    ASSERT_TRUE(save_to_downloads("[1]", "new.json", lookup).ok);
+    EXPECT_EQ(mode_of(downloads.path() / "new.json"), mode);
+  }
+  umask(old_mask);
 }
 
 }  // namespace

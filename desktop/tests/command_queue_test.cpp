@@ -62,13 +62,17 @@ class CommandQueueTest : public ::testing::Test {
   std::condition_variable woken;
   bool wake_pending = false;
   std::vector<std::string> answers;
-  std::unique_ptr<CommandQueue> queue = std::make_unique<CommandQueue>([this] {
-    {
-      std::lock_guard lock(mutex);
-      wake_pending = true;
-    }
-    woken.notify_one();
-  });
+  std::unique_ptr<CommandQueue> make_queue(std::chrono::milliseconds shutdown_deadline) {
+    return std::make_unique<CommandQueue>([this] {
+      {
+        std::lock_guard lock(mutex);
+        wake_pending = true;
+      }
+      woken.notify_one();
+    }, shutdown_deadline);
+  }
+
+  std::unique_ptr<CommandQueue> queue = make_queue(kCommandShutdownDeadline);
 };
 
 std::vector<std::string> numbered(std::size_t count) {
@@ -161,6 +165,37 @@ TEST_F(CommandQueueTest, ShuttingDownCompletesAndAnswersEveryQueuedCommand) {
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(downloads.read("notepad_data.json"), "version 20");
   EXPECT_EQ(downloads.entries(), 1u);  // no temporary left behind
+}
+
+// A command the system never finishes (a read that a file system holds up)
+// must not keep the app from exiting: the queue's end gives up on it at the
+// deadline, having answered what finished, and drops what waited behind it.
+TEST_F(CommandQueueTest, ShuttingDownGivesUpAtTheDeadlineOnACommandThatDoesNotEnd) {
+  queue = make_queue(50ms);
+  std::promise<void> gate;
+  std::atomic<bool> ran_behind = false;
+  enqueue([] { return Reply::success("first"); });
+  enqueue(held_until(gate.get_future().share(), "held"));
+  enqueue([&] {
+    ran_behind = true;
+    return Reply::success("behind");
+  });
+  answer_until(1);
+  // Not a speed goal: frees the held command should the end wait for it.
+  std::promise<void> ended;
+  std::atomic<bool> freed_by_watchdog = false;
+  std::thread watchdog([&, ended = ended.get_future()] {
+    if (ended.wait_for(30s) == std::future_status::ready) return;
+    freed_by_watchdog = true;
+    gate.set_value();
+  });
+  queue.reset();
+  ended.set_value();
+  watchdog.join();
+  EXPECT_FALSE(freed_by_watchdog) << "the end waited for the held command";
+  if (!freed_by_watchdog) gate.set_value();  // the worker left behind finishes, touching nothing here
+  EXPECT_EQ(answers, std::vector<std::string>{"ok first"});
+  EXPECT_FALSE(ran_behind);
 }
 
 }  // namespace

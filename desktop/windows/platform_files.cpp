@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <random>
+#include <utility>
 
 #include "core/temporary_files.h"
 
@@ -57,6 +58,28 @@ HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::pa
   return INVALID_HANDLE_VALUE;
 }
 
+// What the open file is, checked on the handle itself: a name checked
+// before opening may have been replaced in between. A pipe or a console is
+// no disk file (a folder does not open without backup semantics).
+FileRead read_open_file(HANDLE file, std::uint64_t max_bytes) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return {FileRead::Outcome::not_a_regular_file, {}};
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return {FileRead::Outcome::os_error, os_error_text(GetLastError())};
+  if (static_cast<std::uint64_t>(size.QuadPart) > max_bytes) return {FileRead::Outcome::too_large, {}};
+  std::string content;
+  content.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      return {FileRead::Outcome::os_error, os_error_text(GetLastError())};
+    }
+    if (got == 0) return {FileRead::Outcome::content, std::move(content)};
+    if (content.size() + got > max_bytes) return {FileRead::Outcome::too_large, {}};
+    content.append(buffer, got);
+  }
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> downloads_dir() {
@@ -81,24 +104,13 @@ std::optional<std::string> replace_file(const std::filesystem::path& path, std::
   return error;
 }
 
-Reply read_file(const std::filesystem::path& path) {
+FileRead read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Reply::failure(os_error_text(GetLastError()));
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      const DWORD error = GetLastError();
-      CloseHandle(file);
-      return Reply::failure(os_error_text(error));
-    }
-    if (got == 0) break;
-    content.append(buffer, got);
-  }
+  if (file == INVALID_HANDLE_VALUE) return {FileRead::Outcome::os_error, os_error_text(GetLastError())};
+  FileRead read = read_open_file(file, max_bytes);
   CloseHandle(file);
-  return Reply::success(std::move(content));
+  return read;
 }
 
 std::string display_path(const std::filesystem::path& path) {

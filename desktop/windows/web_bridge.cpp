@@ -3,6 +3,7 @@
 #include "core/app_identity.h"
 #include "core/bridge_messages.h"
 #include "core/bridge_script.h"
+#include "core/navigation_policy.h"
 #include "core/page_flush.h"
 #include "core/platform_files.h"
 #include "wide_text.h"
@@ -32,9 +33,7 @@ constexpr std::string_view kPostFlushReport = "function (text) { window.chrome.w
 bool from_own_page(ICoreWebView2WebMessageReceivedEventArgs* args) {
   LPWSTR source = nullptr;
   if (FAILED(args->get_Source(&source))) return false;
-  const std::string url = to_utf8(take_co_string(source));
-  const std::string prefix = std::string(kWindowsPageOrigin) + "/";
-  return url.compare(0, prefix.size(), prefix) == 0;
+  return is_page_address(kWindowsPageOrigin, to_utf8(take_co_string(source)));
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ class WebBridge {
   // calls deliver_answers(). `flushed` hears the page's answer to flush_page().
   WebBridge(HWND window, UINT answers_ready, std::function<void(FlushAnswer)> flushed);
   // Completes and answers the commands still queued (a backup write the page
-  // issued reaches the disk before the process exits).
+  // issued reaches the disk before the process exits), up to the queue's
+  // shutdown deadline.
   ~WebBridge();
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;

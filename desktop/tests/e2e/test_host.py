@@ -98,6 +98,10 @@ class Bridge(HostTestCase):
         results = load_json(wait_for(lambda: self.home.read_download("probe-results.json"), what="probe results"))
         downloads = lambda: sorted(n for n in os.listdir(self.home.downloads) if n.startswith("note"))
         wait_for(lambda: downloads() == ["note (1).txt", "note.txt"], what="two page downloads, none overwritten")
+        # The probe's navigations to data: and foreign or stale blob: addresses
+        # came before those downloads, and none may have left a file.
+        self.assertEqual(sorted(os.listdir(self.home.downloads)),
+                         ["note (1).txt", "note.txt", "probe-results.json", "probe.txt"])
         self.close_and_expect_clean_exit(app)
 
         self.assertEqual(results["location"], "app://localhost/index.html")
