@@ -42,17 +42,27 @@ echo "== the commands as bridge messages, through the command queue"
 "$WINE64" "$CHECKS/windows_smoke.exe"
 echo "== the core's portable GoogleTest suites"
 "$WINE64" "$CHECKS/host_core_tests.exe"
-echo "== the shell against a fake web view (its window needs a display)"
-# Wine's session keeps the display it started with: let the last one end first.
-"$WINESERVER" -w
+# The shell against the fake web view playing SCENARIO (its log then ends
+# with "ok"); the shell must end with STATUS. Wine's session keeps the display
+# it started with: each run lets the last one end first.
+run_shell() {
+  local scenario="$1" expected="$2" status=0
+  local log="$CHECKS/shell/fake-webview-${scenario:-page}.log"
+  "$WINESERVER" -w
+  NP_FAKE_SCENARIO="$scenario" NP_FAKE_LOG="$log" timeout 300 xvfb-run -a "$WINE64" "$CHECKS/shell/notepad-desktop.exe" ||
+    status=$?
+  "$WINESERVER" -w
+  cat "$log"
+  if [[ $status -ne $expected ]]; then
+    echo "the shell ended with $status, not $expected" >&2
+    exit 1
+  fi
+  tail -n 1 "$log" | grep -qx "ok"
+}
 rm -rf "$CHECKS/shell" && mkdir -p "$CHECKS/shell"
 cp "$BUILD/notepad-desktop.exe" "$CHECKS/WebView2Loader.dll" "$CHECKS/shell/"
-NP_FAKE_LOG="$CHECKS/shell/fake-webview.log" timeout 300 xvfb-run -a "$WINE64" "$CHECKS/shell/notepad-desktop.exe" || {
-  echo "the shell ended with $?" >&2
-  cat "$CHECKS/shell/fake-webview.log" >&2
-  exit 1
-}
-"$WINESERVER" -w
-cat "$CHECKS/shell/fake-webview.log"
-tail -n 1 "$CHECKS/shell/fake-webview.log" | grep -qx "ok"
+echo "== the shell against a fake web view (its window needs a display)"
+run_shell "" 0
+echo "== the same when the web view's browser process fails"
+run_shell browser_exit 101
 echo "Windows checks passed"

@@ -3,11 +3,13 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "com_callback.h"
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
+#include "core/failed_processes.h"
 #include "page_policies.h"
 #include "page_server.h"
 #include "resource_ids.h"
@@ -24,6 +26,7 @@ constexpr UINT kShowDialog = WM_APP + 2;
 constexpr UINT kPageFlushed = WM_APP + 3;  // wparam: the FlushAnswer
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr UINT_PTR kCommitTimer = 2;
+constexpr UINT_PTR kHungPageTimer = 3;
 
 struct MainWindow {
   HWND window = nullptr;
@@ -32,6 +35,10 @@ struct MainWindow {
   std::unique_ptr<WebBridge> bridge;
   std::unique_ptr<ScriptDialogs> dialogs;
   CloseSequence close;
+  bool page_hangs = false;  // its reload is due
+  // Flushes asked of a hung page and not answered yet. The page answers in
+  // order, so the next answers are theirs, not the close's.
+  int rescue_flushes = 0;
   std::wstring failure;
   int exit_status = 0;
 };
@@ -102,17 +109,51 @@ void fit_view(MainWindow* self) {
   if (self->controller) self->controller->put_Bounds(bounds);
 }
 
-// The web process died on its own: the app cannot go on.
+// The page loads again from what it stored: it saves as it goes.
+void reload_page(MainWindow* self) {
+  KillTimer(self->window, kHungPageTimer);
+  self->page_hangs = false;
+  if (self->close.closing()) return;
+  if (const HRESULT result = self->view->Reload(); FAILED(result)) {
+    fail(self, L"cannot reload the page (" + hresult_text(result) + L")");
+  }
+}
+
+// A hung page's flush waits behind its long task: if that ends before the
+// deadline, nothing typed before the hang is lost by the reload.
+void rescue_hung_page(MainWindow* self) {
+  if (self->page_hangs) return;
+  self->page_hangs = true;
+  ++self->rescue_flushes;
+  SetTimer(self->window, kHungPageTimer, static_cast<UINT>(kHungPageDeadline.count()), nullptr);
+  self->bridge->flush_page();
+}
+
+void on_process_failed(MainWindow* self, int kind) {
+  if (self->close.closing()) return;  // the close ends the page and bounds its own wait
+  switch (failed_process_action(kind)) {
+    case FailedProcessAction::reload_page:
+      return reload_page(self);
+    case FailedProcessAction::flush_then_reload:
+      return rescue_hung_page(self);
+    case FailedProcessAction::end_app:  // the loop's end closes the view, then the user is told
+      return fail(self, L"the web view's browser process ended");
+    case FailedProcessAction::log:
+      std::fprintf(stderr, "%s: a web view process failed (kind %d); the runtime recovers it\n", kPackageName.data(),
+                   kind);
+      return;
+  }
+}
+
+// A kind that cannot be read is taken as a process the runtime cannot name.
 HRESULT watch_processes(MainWindow* self) {
   EventRegistrationToken token;
   return self->view->add_ProcessFailed(
       callback<ICoreWebView2ProcessFailedEventHandler>(
           [self](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
-            args->get_ProcessFailedKind(&kind);
-            const bool ended = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
-                               kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
-            if (ended && !self->close.closing()) fail(self, L"the web process crashed");
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+            const bool known = SUCCEEDED(args->get_ProcessFailedKind(&kind));
+            on_process_failed(self, known ? kind : COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED);
             return S_OK;
           })
           .Get(),
@@ -212,7 +253,23 @@ SIZE outer_size(HWND window, int width, int height) {
 
 void on_timer(MainWindow* self, UINT_PTR timer) {
   KillTimer(self->window, timer);
-  run_steps(self, timer == kDeadlineTimer ? self->close.deadline_passed() : self->close.commit_waited());
+  switch (timer) {
+    case kDeadlineTimer:
+      return run_steps(self, self->close.deadline_passed());
+    case kCommitTimer:
+      return run_steps(self, self->close.commit_waited());
+    case kHungPageTimer:
+      return reload_page(self);
+  }
+}
+
+void on_page_flushed(MainWindow* self, FlushAnswer answer) {
+  if (self->rescue_flushes > 0) {
+    --self->rescue_flushes;
+    if (self->page_hangs) reload_page(self);
+    return;
+  }
+  run_steps(self, self->close.page_flushed(answer));
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -247,7 +304,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       if (self->dialogs) self->dialogs->show_next();
       return 0;
     case kPageFlushed:
-      run_steps(self, self->close.page_flushed(static_cast<FlushAnswer>(wparam)));
+      on_page_flushed(self, static_cast<FlushAnswer>(wparam));
       return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);

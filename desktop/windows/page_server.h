@@ -1,5 +1,6 @@
 // The page from the embedded assets, answered to the web view's requests on
-// the page's origin: none of them reaches a network or the disk.
+// the page's origin: each gets the asset, a 404, or a 500 when its answer
+// could not be made; none of them reaches a network or the disk.
 #pragma once
 
 #include <string>

@@ -123,6 +123,7 @@ class Bridge(HostTestCase):
         self.assertNotEqual(results["functionArg"], "pending", "an uncloneable argument must reject at once")
         self.assertEqual(results["functionArg"]["type"], "string")
         self.assertIsNone(self.home.read_download("f.txt"))
+        self.assertEqual(results["absentAsset"], "failed", "a request for an unknown asset ends with an error")
 
 
 class ClosingLosesNothing(HostTestCase):

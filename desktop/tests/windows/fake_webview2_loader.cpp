@@ -1,16 +1,22 @@
 // A fake WebView2 loader (built as WebView2Loader.dll, placed beside the
 // shell's executable): its web view plays the page. It checks the window and
 // the profile folder, requests the page's resources, tries navigations,
-// posts bridge calls and checks their answers, then closes the page itself
-// and answers the shell's flush. What it saw goes to the file named by
-// NP_FAKE_LOG, ending with "ok" when everything was as expected.
+// posts bridge calls and checks their answers, fails its processes one kind
+// after another, then closes the page itself and answers the shell's flush.
+// With NP_FAKE_SCENARIO=browser_exit its browser process fails instead, and
+// it reads and dismisses the shell's message box. What it saw goes to the
+// file named by NP_FAKE_LOG, ending with "ok" when everything was as expected.
 #include <shlwapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -20,6 +26,7 @@ namespace {
 
 std::FILE* log_file = nullptr;
 int failures = 0;
+std::wstring scenario;  // NP_FAKE_SCENARIO
 
 std::string utf8(std::wstring_view wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
@@ -256,6 +263,10 @@ struct ICoreWebView2WebResourceResponseStubs : Unknown<ICoreWebView2WebResourceR
   HRESULT STDMETHODCALLTYPE put_ReasonPhrase() override { return E_NOTIMPL; }
 };
 
+struct ICoreWebView2ProcessFailedEventArgsStubs : Unknown<ICoreWebView2ProcessFailedEventArgs> {
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND*) override { return E_NOTIMPL; }
+};
+
 struct Settings : ICoreWebView2SettingsStubs {
   HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) override {
     expect(!enabled, "the web view's own script dialogs are off");
@@ -265,7 +276,9 @@ struct Settings : ICoreWebView2SettingsStubs {
 
 struct Request : ICoreWebView2WebResourceRequestStubs {
   std::wstring uri;
+  HRESULT result = S_OK;
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override {
+    if (FAILED(result)) return result;
     *out = co_string(uri);
     return S_OK;
   }
@@ -279,13 +292,28 @@ struct Response : ICoreWebView2WebResourceResponseStubs {
 
 struct ResourceArgs : ICoreWebView2WebResourceRequestedEventArgsStubs {
   Request request;
+  HRESULT request_result = S_OK;
+  int refused_puts = 0;  // how many responses are not taken
   Response* response = nullptr;
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override {
+    if (FAILED(request_result)) return request_result;
     *out = &request;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* out) override {
+    if (refused_puts > 0) {
+      --refused_puts;
+      return E_FAIL;
+    }
     response = static_cast<Response*>(out);
+    return S_OK;
+  }
+};
+
+struct ProcessFailedArgs : ICoreWebView2ProcessFailedEventArgsStubs {
+  int kind = 0;
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* out) override {
+    *out = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(kind);
     return S_OK;
   }
 };
@@ -329,8 +357,13 @@ struct View : ICoreWebView2_4Stubs {
   ICoreWebView2NavigationStartingEventHandler* on_navigation = nullptr;
   ICoreWebView2WebMessageReceivedEventHandler* on_message = nullptr;
   ICoreWebView2WindowCloseRequestedEventHandler* on_close = nullptr;
+  ICoreWebView2ProcessFailedEventHandler* on_failure = nullptr;
   std::vector<std::string> answers;
   std::function<void()> answered;  // when the expected answers are in
+  int flushes = 0, reloads = 0;
+  bool hung = false;  // a flush is then answered only by the reload, as failed
+  ICoreWebView2ExecuteScriptCompletedHandler* unanswered = nullptr;
+  std::deque<std::function<void()>> after_reloads;  // one step after each reload
 
   bool also(REFIID riid) override {
     return riid == ICoreWebView2::iid || riid == ICoreWebView2_2::iid || riid == ICoreWebView2_3::iid;
@@ -366,9 +399,9 @@ struct View : ICoreWebView2_4Stubs {
                                                     EventRegistrationToken*) override {
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*,
-                                              EventRegistrationToken*) override {
-    return S_OK;
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override {
+    return keep(handler, &on_failure, token);
   }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
                                                    EventRegistrationToken*) override {
@@ -394,12 +427,18 @@ struct View : ICoreWebView2_4Stubs {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE Reload() override;
 
   void post(const wchar_t* source, const std::string& text) {
     MessageArgs args;
     args.source = source;
     args.text = wide(text);
     on_message->Invoke(this, &args);
+  }
+  void fail_process(int kind) {
+    ProcessFailedArgs args;
+    args.kind = kind;
+    on_failure->Invoke(this, &args);
   }
 };
 
@@ -422,10 +461,14 @@ struct Controller : ICoreWebView2ControllerStubs {
 
 struct Environment : ICoreWebView2EnvironmentStubs {
   Controller controller;
+  std::vector<int> refused_statuses;  // responses the runtime cannot make
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** out) override {
+    if (std::find(refused_statuses.begin(), refused_statuses.end(), status) != refused_statuses.end()) {
+      return E_OUTOFMEMORY;
+    }
     auto* response = new Response;
     response->status = status;
     response->headers = utf8(headers);
@@ -464,10 +507,19 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
   return S_OK;
 }
 
-void request(View& view, const wchar_t* uri, int status, const std::string& what) {
+// What goes wrong while the shell answers a request.
+enum class Fault { none, request_unreadable, address_unreadable, response_unmade, response_refused };
+
+// Every request is answered: none is left to go on to the network.
+void request(View& view, const wchar_t* uri, int status, const std::string& what, Fault fault = Fault::none) {
   ResourceArgs args;
   args.request.uri = uri;
+  if (fault == Fault::request_unreadable) args.request_result = E_FAIL;
+  if (fault == Fault::address_unreadable) args.request.result = E_FAIL;
+  if (fault == Fault::response_unmade) environment.refused_statuses = {200, 404};
+  if (fault == Fault::response_refused) args.refused_puts = 1;
   view.on_resource->Invoke(&view, &args);
+  environment.refused_statuses.clear();
   expect(args.response && args.response->status == status, what);
   if (status != 200 || !args.response) return;
   const std::string& headers = args.response->headers;
@@ -510,11 +562,43 @@ void check_answers(View& view) {
 }
 
 void close_page(View& view) {
-  check_answers(view);
-  expect(view.answers.size() == 3, "a message from another origin is not answered");
   note("the page closes itself");
   view.on_close->Invoke(&view, nullptr);
   expect(!environment.controller.visible, "the view is hidden at once");
+  note("its processes fail while it closes");
+  view.fail_process(1);
+  view.fail_process(0);
+}
+
+// Helper processes fail (only logged), then the page's renderer ends (reloaded
+// at once), hangs and takes the flush (reloaded after it), and hangs without
+// answering (reloaded at the deadline). A hang reported again while its flush
+// waits asks for nothing more.
+void fail_processes(View& view) {
+  check_answers(view);
+  expect(view.answers.size() == 3, "a message from another origin is not answered");
+  view.after_reloads = {
+      [&view] {
+        expect(view.reloads == 1 && view.flushes == 0, "helper processes are only logged; an ended renderer is reloaded");
+        note("the page hangs, and is reported again");
+        view.fail_process(2);
+        view.fail_process(2);
+      },
+      [&view] {
+        expect(view.reloads == 2 && view.flushes == 1, "a hung page is asked to flush once, then reloaded");
+        note("the page hangs and never answers");
+        view.hung = true;
+        view.fail_process(2);
+      },
+      [&view] {
+        expect(view.reloads == 3 && view.flushes == 2, "a hung page that does not answer is reloaded at the deadline");
+        view.hung = false;
+        close_page(view);
+      },
+  };
+  note("helper processes fail, then the page's renderer ends");
+  for (int kind : {3, 4, 5, 6, 7, 8, 9, 10}) view.fail_process(kind);
+  view.fail_process(1);
 }
 
 // The page: its resources, navigations, and calls of the bridge.
@@ -523,19 +607,46 @@ void run_page(View& view) {
   expect(view.script.find(L"__notepadHost") != std::wstring::npos, "the bridge script runs before the page");
   request(view, kPage, 200, "the page is served");
   request(view, L"https://app.localhost/absent.js", 404, "an unknown asset is not found");
+  request(view, kPage, 404, "a request the view cannot hand over is not found", Fault::request_unreadable);
+  request(view, kPage, 404, "a request whose address cannot be read is not found", Fault::address_unreadable);
+  request(view, kPage, 500, "a page whose response cannot be made is a 500", Fault::response_unmade);
+  request(view, L"https://app.localhost/absent.js", 500, "an unknown asset whose 404 cannot be made is a 500",
+          Fault::response_unmade);
+  request(view, kPage, 500, "a response the view does not take is followed by the 500", Fault::response_refused);
   navigate(view, kPage, FALSE, true);
   navigate(view, L"file:///C:/windows/win.ini", TRUE, false);
   navigate(view, L"https://example.org/", FALSE, false);
-  view.answered = [&view] { close_page(view); };
+  view.answered = [&view] { fail_processes(view); };
   view.post(kPage, R"({"id":1,"name":"save_to_downloads","args":{"data":"青禾 ✓","name":"np-fake-webview.json"}})");
   view.post(kPage, R"({"id":2,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
   view.post(L"https://example.org/", R"({"id":9,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
   view.post(kPage, R"({"id":3,"name":"no_such_command","args":{}})");
 }
 
+// The browser process fails under the page.
+void end_browser(View& view) {
+  note("the browser process fails");
+  view.fail_process(0);
+}
+
 HRESULT View::Navigate(LPCWSTR uri) {
   expect(std::wstring(uri) == kPage, "the view loads " + utf8(uri));
-  later([this] { run_page(*this); });
+  if (scenario == L"browser_exit") {
+    later([this] { end_browser(*this); });
+  } else {
+    later([this] { run_page(*this); });
+  }
+  return S_OK;
+}
+
+// The document the hung flush ran in is gone: its call fails.
+HRESULT View::Reload() {
+  ++reloads;
+  if (auto* handler = std::exchange(unanswered, nullptr)) later([handler] { handler->Invoke(E_FAIL, nullptr); });
+  if (!after_reloads.empty()) {
+    later(std::move(after_reloads.front()));
+    after_reloads.pop_front();
+  }
   return S_OK;
 }
 
@@ -543,7 +654,12 @@ HRESULT View::Navigate(LPCWSTR uri) {
 HRESULT View::ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   const std::wstring script = text;
   expect(script.find(L"await page.flush()") != std::wstring::npos, "the shell asks the page to flush");
+  ++flushes;
   handler->AddRef();
+  if (hung) {
+    unanswered = handler;
+    return S_OK;
+  }
   later([this, handler] {
     handler->Invoke(S_OK, L"{}");
     post(kPage, R"({"flushed":0})");
@@ -551,9 +667,48 @@ HRESULT View::ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHan
   return S_OK;
 }
 
+std::wstring static_texts(HWND box) {
+  std::wstring text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t type[16] = {}, line[512] = {};
+        GetClassNameW(child, type, 16);
+        if (lstrcmpiW(type, L"Static") == 0 && GetWindowTextW(child, line, 512)) {
+          *reinterpret_cast<std::wstring*>(out) += line;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+// The shell shows its message once its loop has ended, and waits for the
+// user: the box is read and dismissed from another thread.
+void answer_message_box() {
+  std::thread([] {
+    HWND box = nullptr;
+    for (int tries = 0; tries < 600 && !box; ++tries) {
+      box = FindWindowW(L"#32770", L"青禾记事");
+      if (!box) Sleep(100);
+    }
+    const std::string text = box ? utf8(static_texts(box)) : "";
+    expect(text.find("browser process") != std::string::npos,
+           "the user is told in a message box titled 青禾记事: " + text);
+    note(failures ? "FAILED" : "ok");
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }).detach();
+}
+
 HRESULT Controller::Close() {
   if (closed) return S_OK;
   closed = true;
+  if (scenario == L"browser_exit") {
+    note("the view is closed");
+    answer_message_box();
+    return S_OK;
+  }
+  expect(view.reloads == 3, "a process failing during the close changes nothing");
   expect(!saved_file.empty() && DeleteFileW(saved_file.c_str()), "the saved file was there");
   note("the view is closed after the page's flush");
   note(failures ? "FAILED" : "ok");
@@ -573,6 +728,8 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2Env
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   wchar_t path[MAX_PATH] = {};
   if (GetEnvironmentVariableW(L"NP_FAKE_LOG", path, MAX_PATH)) log_file = _wfopen(path, L"wb");
+  wchar_t name[32] = {};
+  if (GetEnvironmentVariableW(L"NP_FAKE_SCENARIO", name, 32)) scenario = name;
   expect(std::wstring(user_data_folder).ends_with(L"\\com.quorin.notepad"),
          "the profile lives in the folder named after the application id: " + utf8(user_data_folder));
   handler->AddRef();
