@@ -21,4 +21,22 @@ std::optional<std::string> decode_asset(const Asset& asset) {
   return out;
 }
 
+AssetAnswer answer_asset(std::string_view path, AssetFinder find) {
+  AssetAnswer answer;
+  const Asset* asset = find(path);
+  if (!asset) return answer;
+  answer.status = 500;
+  auto body = decode_asset(*asset);
+  if (!body) return answer;
+  if (const Asset* policy = find(std::string(path) + ".csp.txt")) {
+    auto text = decode_asset(*policy);
+    if (!text) return answer;
+    answer.policy = std::move(*text);
+  }
+  answer.status = 200;
+  answer.body = std::move(*body);
+  answer.mime_type = asset->mime_type;
+  return answer;
+}
+
 }  // namespace notepad

@@ -17,33 +17,27 @@ void fail_request(WebKitURISchemeRequest* request, const char* message) {
   g_error_free(error);
 }
 
-// A page's policy is built beside it (asset PATH.csp.txt) and served as its
-// Content-Security-Policy header: only the page's own script runs.
-void add_page_policy(WebKitURISchemeResponse* response, const std::string& path) {
-  const Asset* policy = find_asset(path + ".csp.txt");
-  if (!policy) return;
-  const auto text = decode_asset(*policy);
-  if (!text) return;
+void add_page_policy(WebKitURISchemeResponse* response, const std::string& policy) {
+  if (policy.empty()) return;
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", text->c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const Asset* asset = find_asset(path ? path : "");
-  if (!asset) return fail_request(request, "not found");
-  auto bytes = decode_asset(*asset);
-  if (!bytes) return fail_request(request, "corrupt asset");
-  auto* owned = new std::string(std::move(*bytes));
+  AssetAnswer answer = answer_asset(path ? path : "");
+  if (answer.status == 404) return fail_request(request, "not found");
+  if (answer.status != 200) return fail_request(request, "corrupt asset");
+  auto* owned = new std::string(std::move(answer.body));
   const gsize length = owned->size();
   GBytes* body = g_bytes_new_with_free_func(owned->data(), length,
                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-  const std::string mime_type(asset->mime_type);
+  const std::string mime_type(answer.mime_type);
   webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
-  add_page_policy(response, path ? path : "");
+  add_page_policy(response, answer.policy);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace notepad {
 namespace {
@@ -42,6 +43,45 @@ TEST(AssetTable, CorruptDataIsRefusedAndUnknownPathsAreAbsent) {
   EXPECT_FALSE(decode_asset(Asset{"/x", garbage, sizeof garbage, 10, "image/png"}).has_value());
   EXPECT_EQ(find_asset("/missing.html"), nullptr);
   EXPECT_EQ(find_asset("index.html"), nullptr);
+}
+
+// A table where "/page" is the real page, with the real policy, a corrupt
+// one or none beside it, and "/broken" does not decode.
+const unsigned char kGarbage[] = {0xff, 0x00, 0x13, 0x37};
+const Asset kBroken{"/broken", kGarbage, sizeof kGarbage, 10, "text/html"};
+
+const Asset* real_page(std::string_view path) {
+  if (path == "/page") return find_asset("/index.html");
+  if (path == "/page.csp.txt") return find_asset("/index.html.csp.txt");
+  return path == "/broken" ? &kBroken : nullptr;
+}
+
+const Asset* page_with_broken_policy(std::string_view path) {
+  return path == "/page.csp.txt" ? &kBroken : real_page(path);
+}
+
+const Asset* page_without_policy(std::string_view path) {
+  return path == "/page.csp.txt" ? nullptr : real_page(path);
+}
+
+TEST(AssetTable, AnAnswerCarriesThePageWithItsPolicyOrAStatus) {
+  const AssetAnswer page = answer_asset("/page", real_page);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body, *decode_asset(*find_asset("/index.html")));
+  EXPECT_EQ(page.mime_type, "text/html; charset=utf-8");
+  EXPECT_NE(page.policy.find("script-src 'sha256-"), std::string::npos);
+
+  const AssetAnswer bare = answer_asset("/page", page_without_policy);
+  EXPECT_EQ(bare.status, 200);
+  EXPECT_TRUE(bare.policy.empty());
+
+  const std::tuple<const char*, AssetFinder, int> refused[] = {
+      {"/missing", real_page, 404}, {"/broken", real_page, 500}, {"/page", page_with_broken_policy, 500}};
+  for (const auto& [path, finder, status] : refused) {
+    const AssetAnswer answer = answer_asset(path, finder);
+    EXPECT_EQ(answer.status, status) << path;
+    EXPECT_TRUE(answer.body.empty()) << path;
+  }
 }
 
 }  // namespace

@@ -24,27 +24,22 @@ Response not_found(ICoreWebView2Environment* environment) {
   return make_response(environment, nullptr, 404, L"Not Found", L"");
 }
 
-// A page's policy is built beside it (asset PATH.csp.txt) and served as its
-// Content-Security-Policy header: only the page's own script runs.
-std::string headers_for(const Asset& asset, const std::string& path) {
-  std::string headers = "Content-Type: " + std::string(asset.mime_type);
-  const Asset* policy = find_asset(path + ".csp.txt");
-  if (auto text = policy ? decode_asset(*policy) : std::nullopt) {
-    headers += "\r\nContent-Security-Policy: " + *text;
-  }
+std::string headers_for(const AssetAnswer& answer) {
+  std::string headers = "Content-Type: " + std::string(answer.mime_type);
+  if (!answer.policy.empty()) headers += "\r\nContent-Security-Policy: " + answer.policy;
   return headers;
 }
 
 // Empty when an embedded asset could not be made into an answer.
 Response asset_response(ICoreWebView2Environment* environment, const std::string& path) {
-  const Asset* asset = find_asset(path);
-  if (!asset) return not_found(environment);
-  const auto bytes = decode_asset(*asset);
-  if (!bytes) return {};
+  const AssetAnswer answer = answer_asset(path);
+  if (answer.status == 404) return not_found(environment);
+  if (answer.status != 200) return {};
+  const auto& bytes = answer.body;
   ComPtr<IStream> content;
-  content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size())));
+  content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
   if (!content) return {};
-  return make_response(environment, content.Get(), 200, L"OK", to_wide(headers_for(*asset, path)));
+  return make_response(environment, content.Get(), 200, L"OK", to_wide(headers_for(answer)));
 }
 
 // A request whose address cannot be read asks for nothing the app has.
