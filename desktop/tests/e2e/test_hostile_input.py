@@ -71,9 +71,10 @@ class HostileDownloads(unittest.TestCase):
         self.start()
         # The load is refused at once, so the first note's backup, queued
         # behind it, is written (over the FIFO).
-        wait_for(lambda: os.path.isfile(path) and self.home.read_download("notepad_data.json"), timeout=30,
-                 what="the backup written after the refused load")
-        (first,) = self.home.stored_notes()
+        backup = wait_for(lambda: os.path.isfile(path) and self.home.read_download("notepad_data.json"), timeout=30,
+                          what="the backup written after the refused load")
+        # The backup, not local storage: WebKit writes that to disk later.
+        (first,) = json.loads(backup)
         self.assertEqual(first["name"], "新记事")
         self.close_and_expect_clean_exit()
 
