@@ -12,18 +12,16 @@ inline constexpr std::string_view kVersion = "1.0.0";
 inline constexpr std::string_view kAppId = "com.quorin.notepad";
 inline constexpr std::string_view kCompanyName = "quorin";
 inline constexpr std::string_view kPackageName = "notepad-desktop";
-inline constexpr std::string_view kPackageDescription = "记事本桌面端（Windows / Linux）";
 
-inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr int kWindowWidth = 1100;
 inline constexpr int kWindowHeight = 740;
 inline constexpr int kWindowMinWidth = 360;
 inline constexpr int kWindowMinHeight = 640;
 
 // The page's origin owns its local storage, so it stays the same in every run.
-// WebKitGTK serves it under a scheme of the app's own; WebView2 answers the
-// requests for a host name of the reserved .localhost domain itself, so they
-// never reach a network.
+// WebKitGTK serves it under a scheme of the app's own; on Windows the shell
+// answers every request for a host name of the reserved .localhost domain
+// itself (a request it left unanswered would go on to this machine).
 inline constexpr std::string_view kPageScheme = "app";
 inline constexpr std::string_view kPageOrigin = "app://localhost";
 inline constexpr std::string_view kPageUrl = "app://localhost/index.html";
