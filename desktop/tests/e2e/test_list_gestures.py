@@ -138,8 +138,10 @@ class ListGestures(unittest.TestCase):
         self.press(3)
         time.sleep(LONG_PRESS_S)
         xdotool("mouseup", "1")
-        time.sleep(0.2)
-        self.assertEqual(self.row_colours(), [PLAIN, ACTIVE] + [PLAIN] * 6)
+        # The hover background fades slowly on a busy machine: wait for it to
+        # go; a tap taken from the release would have made row 3 the open one
+        # by then, for good.
+        self.wait_rows([PLAIN, ACTIVE] + [PLAIN] * 6, "row 1 still the only open one")
 
         self.right_click(4)
         self.wait_rows([PLAIN, ACTIVE, PLAIN, PLAIN, SELECTED, PLAIN, PLAIN, PLAIN], "row 4 selected")
