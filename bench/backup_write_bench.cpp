@@ -85,7 +85,7 @@ Run measure(const Issue& issue) {
 notepad::CommandQueue::Job prepare_save(Run& run, const std::string& message, const std::filesystem::path& folder) {
   const auto started = Clock::now();
   auto text = std::make_shared<const std::string>(message);
-  auto job = notepad::message_job(*text, text, [&] { return std::optional(folder); });
+  auto job = notepad::message_job(*text, text, folder);
   run.reading_ms = ms_between(started, Clock::now());
   return job;
 }

@@ -11,15 +11,15 @@ std::string answer_text(std::string_view id, const Reply& reply) {
       .append(",\"value\":").append(json::quote(reply.value)).append("}");
 }
 
-// Arguments point into the parsed call, which they keep alive.
-ArgumentLookup arguments_of(const std::shared_ptr<const nlohmann::json>& call) {
-  return [call](std::string_view key) {
-    const auto args = call->find("args");
-    if (args == call->end() || !args->is_object()) return Argument{};
+// Arguments point into `call`, which outlives the command.
+ArgumentLookup arguments_of(const nlohmann::json& call) {
+  return [&call](std::string_view key) {
+    const auto args = call.find("args");
+    if (args == call.end() || !args->is_object()) return Argument{};
     const auto value = args->find(key);
     if (value == args->end()) return Argument{};
-    if (!value->is_string()) return Argument{Argument::Kind::not_string, {}, {}};
-    return Argument{Argument::Kind::string, value->get_ref<const std::string&>(), call};
+    if (!value->is_string()) return Argument{Argument::Kind::not_string, {}};
+    return Argument{Argument::Kind::string, value->get_ref<const std::string&>()};
   };
 }
 
@@ -36,20 +36,18 @@ std::string invalid_message_text() {
   return "invalid message";
 }
 
-std::string handle_message(std::string_view message, const DownloadsLookup& downloads) {
-  auto parsed = json::parse(message);
-  if (!parsed || !parsed->is_object()) return answer_text("null", Reply::failure(invalid_message_text()));
-  const auto id = parsed->find("id");
-  if (id == parsed->end() || !id->is_number()) return answer_text("null", Reply::failure(invalid_message_text()));
-  const std::string id_text = id->dump();
-  const auto call = std::make_shared<const nlohmann::json>(std::move(*parsed));
-  return answer_text(id_text, prepare_command(text_of(*call, "name"), arguments_of(call), downloads)());
+std::string handle_message(std::string_view message, const DownloadsFolder& downloads) {
+  const auto call = json::parse(message);
+  if (!call || !call->is_object()) return answer_text("null", Reply::failure(invalid_message_text()));
+  const auto id = call->find("id");
+  if (id == call->end() || !id->is_number()) return answer_text("null", Reply::failure(invalid_message_text()));
+  return answer_text(id->dump(), run_command(text_of(*call, "name"), arguments_of(*call), downloads));
 }
 
 CommandQueue::Job message_job(std::string_view message, std::shared_ptr<const void> owner,
-                              const DownloadsLookup& downloads) {
-  return [message, owner = std::move(owner), folder = downloads()] {
-    return handle_message(message, [&folder] { return folder; });
+                              DownloadsFolder downloads) {
+  return [message, owner = std::move(owner), downloads = std::move(downloads)] {
+    return handle_message(message, downloads);
   };
 }
 

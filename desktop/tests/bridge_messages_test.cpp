@@ -18,7 +18,7 @@ struct Answer {
 class BridgeMessages : public ::testing::Test {
  protected:
   Answer send(std::string_view message) {
-    const std::string text = handle_message(message, [this] { return std::optional(downloads.path()); });
+    const std::string text = handle_message(message, downloads.path());
     const auto answer = json::parse(text);
     EXPECT_TRUE(answer) << "the answer is not JSON: " << text;
     if (!answer) return {};
@@ -120,13 +120,13 @@ TEST_F(BridgeMessages, ADeeplyNestedCallIsAnsweredUnderItsId) {
   EXPECT_EQ(answer.value, command_not_found_text("x"));
 }
 
-// The shell's Downloads lookup may only run on its own thread: a job takes
-// the folder when it is made, and the message's bytes from their owner.
+// A job runs on what it was given when made: the folder its maker looked up
+// on its own thread, and the message's bytes, kept alive by their owner.
 TEST_F(BridgeMessages, AJobRunsOnWhatItTookWhenMade) {
   TempDir moved;
   std::filesystem::path folder = downloads.path();
   auto message = std::make_shared<std::string>(R"({"id":4,"name":"save_to_downloads","args":{"data":"issued","name":"a.json"}})");
-  auto job = message_job(*message, message, [&folder] { return std::optional(folder); });
+  auto job = message_job(*message, message, folder);
   folder = moved.path();
   message.reset();
   const auto answer = json::parse(job());

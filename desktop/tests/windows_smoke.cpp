@@ -30,7 +30,7 @@ notepad::Reply call(const char* name, const char* data, const char* file) {
   std::string answer;
   {
     notepad::CommandQueue queue([] {});
-    queue.enqueue(notepad::message_job(message, nullptr, notepad::platform::downloads_dir),
+    queue.enqueue(notepad::message_job(message, nullptr, notepad::platform::downloads_dir()),
                   [&answer](std::string text) { answer = std::move(text); });
   }
   const auto parsed = notepad::json::parse(answer);
