@@ -5,10 +5,14 @@
 // queue; both copy the message on the loop's thread first, as the bridge's
 // reading of the page's string does, and read it where the command runs.
 //
-//   backup_write_bench FOLDER [MEGABYTES=40] [RUNS=3]
+//   backup_write_bench FOLDER [MEGABYTES=40] [RUNS=3] [KIND=plain]
 //
 // FOLDER should be on the disk the Downloads folder is on (fsync on tmpfs
 // costs nothing). Built on demand: the target backup_write_bench.
+//
+// KIND is what the data holds: "plain" (one run of a single letter, the least
+// a reader of the message can do per byte) or "notes" (note records as the
+// page writes them: Chinese text, markup, quotes escaped twice over).
 #include <glib.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/bridge_messages.h"
@@ -80,7 +85,7 @@ Run measure(const Issue& issue) {
 notepad::CommandQueue::Job prepare_save(Run& run, const std::string& message, const std::filesystem::path& folder) {
   const auto started = Clock::now();
   auto text = std::make_shared<const std::string>(message);
-  auto job = notepad::message_job(*text, text, [&] { return std::optional(folder); });
+  auto job = notepad::message_job(*text, text, folder);
   run.reading_ms = ms_between(started, Clock::now());
   return job;
 }
@@ -90,20 +95,49 @@ void print(const char* way, const Run& run) {
               way, run.largest_gap_ms, run.reading_ms, run.answered_after_ms);
 }
 
+// `text` as the body of a JSON string: what JSON.stringify does to the
+// characters these records hold.
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 5 / 4);
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The backup's data as the page writes it: the notes as JSON, repeated to
+// `bytes`, escaped once more as the message's string.
+std::string notes_data(std::size_t bytes) {
+  const std::string note = escaped(
+      R"({"id":"m4k2x9","name":"","title":"周三的记事","content":"<div style=\"font-size: 18px; color: rgb(229, 57, 53);\">青禾记事：今天要做的事</div><div>买菜、<b>交电费</b>、给\"老王\"回电话</div><br><ul><li>第一项</li><li>第二项 note</li></ul>","updated":1734300000000,"category":"生活","trashed":false,"trashedAt":null,"pinned":false},)");
+  std::string data = "[";
+  while (data.size() < bytes) data += note;
+  data.back() = ']';
+  return data;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [MEGABYTES] [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [MEGABYTES] [RUNS] [plain|notes]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   const std::size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 40;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  const std::string message = R"({"id":1,"name":"save_to_downloads","args":{"name":"backup-write-bench.json","data":")" +
-                              std::string(megabytes << 20, 'n') + "\"}}";
+  const std::string kind = argc > 4 ? argv[4] : "plain";
+  if (kind != "plain" && kind != "notes") {
+    std::fprintf(stderr, "KIND is plain or notes, not %s\n", kind.c_str());
+    return 2;
+  }
+  const std::string data = kind == "plain" ? std::string(megabytes << 20, 'n') : notes_data(megabytes << 20);
+  const std::string message =
+      R"({"id":1,"name":"save_to_downloads","args":{"name":"backup-write-bench.json","data":")" + data + "\"}}";
   notepad::linux_shell::MainLoopQueue queue;
-  std::printf("saving %zu MB into %s\n", megabytes, folder.c_str());
+  std::printf("saving %zu MB (%s) into %s\n", megabytes, kind.c_str(), folder.c_str());
   for (int i = 0; i < runs; ++i) {
     print("on the loop's thread:", measure([&](Run& run) { run.answer(prepare_save(run, message, folder)()); }));
     print("through the queue:", measure([&](Run& run) {

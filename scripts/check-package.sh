@@ -10,7 +10,8 @@
 #   bash scripts/check-package.sh [WORK_DIR]     (default: build-package/)
 #
 # Needs root. The package is built outside the root from a fresh clone, in
-# WORK_DIR/build with -DBUILD_TESTING=OFF; the bootstrapped base is kept in
+# WORK_DIR/build with -DBUILD_TESTING=OFF (the build packages of
+# scripts/packages.sh installed here first); the bootstrapped base is kept in
 # WORK_DIR/base and reused; logs go to WORK_DIR/logs.
 set -euo pipefail
 
@@ -24,6 +25,8 @@ COMMIT="$(git -C "$REPO" rev-parse main)"
 
 # shellcheck source=scripts/fresh-root.sh
 source "$REPO/scripts/fresh-root.sh"
+# shellcheck source=scripts/packages.sh
+source "$REPO/scripts/packages.sh"
 
 pass() { log "PASS $*"; }
 fail() { log "FAIL $1" >&2; shift; printf '%s\n' "$@" | sed 's/^/      /' >&2; exit 1; }
@@ -124,6 +127,8 @@ main() {
   log "checking the package of main at $(git -C "$REPO" log -1 --format='%h %s' "$COMMIT")"
   install_host_tools debootstrap:debootstrap Xvfb:xvfb xdotool:xdotool findmnt:util-linux \
     cmake:cmake dpkg-shlibdeps:dpkg-dev file:file
+  # The package is built here: what the build needs comes first.
+  install_missing "${BUILD_PACKAGES[@]}"
   local deb root
   deb="$(build_package)"
   pass "build: ${deb#"$WORK"/}"

@@ -3,7 +3,7 @@
 # checks under Wine (what they cover: README, "Windows host"). ctest runs it
 # as host.windows_shell, with the Brotli sources the test set-up fetched.
 #
-# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, googletest, libbrotli-dev and cmake
+# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, googletest, libbrotli-dev, nlohmann-json3-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
 # decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
 # build folder (scripts/fetch-brotli-source.sh).

@@ -9,26 +9,12 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${NP_BUILD_DIR:-$ROOT/build}"
 
-BUILD_PACKAGES=(g++ make cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev)
 RUN_PACKAGES=(fonts-noto-cjk fonts-noto-color-emoji bubblewrap xdg-dbus-proxy)
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool chromium ca-certificates
   python3 g++-mingw-w64-x86-64-posix wine64 webkit2gtk-driver desktop-file-utils appstream)
 
-missing_packages() {
-  local pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
-  done
-}
-
-install_missing() {
-  mapfile -t missing < <(missing_packages "$@")
-  if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-}
+# shellcheck source=scripts/packages.sh
+source "$ROOT/scripts/packages.sh"
 
 # Node and npm run the page tests; they may come from another source than
 # Debian's packages.

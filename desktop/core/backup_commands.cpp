@@ -11,18 +11,17 @@ namespace {
 
 // The file of `name` in Downloads, or the error reply for a bad name or a
 // missing Downloads folder.
-std::optional<Reply> locate(std::string_view name, const DownloadsLookup& downloads,
+std::optional<Reply> locate(std::string_view name, const DownloadsFolder& downloads,
                             std::filesystem::path& file) {
   if (!is_plain_file_name(name)) return Reply::failure(std::string(kInvalidNameText));
-  const auto dir = downloads();
-  if (!dir || dir->empty()) return Reply::failure(std::string(kNoDownloadsDirText));
-  file = *dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  if (!downloads || downloads->empty()) return Reply::failure(std::string(kNoDownloadsDirText));
+  file = *downloads / std::filesystem::path(std::u8string(name.begin(), name.end()));
   return std::nullopt;
 }
 
 }  // namespace
 
-Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads) {
+Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
   // Commands run one at a time, so no temporary of this name is being written.
@@ -31,7 +30,7 @@ Reply save_to_downloads(std::string_view data, std::string_view name, const Down
   return Reply::success(platform::display_path(file));
 }
 
-Reply load_from_downloads(std::string_view name, const DownloadsLookup& downloads) {
+Reply load_from_downloads(std::string_view name, const DownloadsFolder& downloads) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
   platform::FileRead read = platform::read_regular_file(file, kMaxLoadBytes);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -12,7 +11,9 @@
 
 namespace notepad {
 
-using DownloadsLookup = std::function<std::optional<std::filesystem::path>()>;
+// The Downloads folder as the system reported it for this call, looked up
+// once by its caller; nothing if the system reported none.
+using DownloadsFolder = std::optional<std::filesystem::path>;
 
 inline constexpr std::string_view kNoDownloadsDirText = "无法获取下载目录";
 inline constexpr std::string_view kInvalidNameText = "文件名无效";
@@ -23,7 +24,7 @@ inline constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{1} << 30;
 inline constexpr std::string_view kNotRegularFileText = "不是普通文件";
 inline constexpr std::string_view kFileTooLargeText = "文件过大（超过 1 GiB）";
 
-Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsLookup& downloads);
-Reply load_from_downloads(std::string_view name, const DownloadsLookup& downloads);
+Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads);
+Reply load_from_downloads(std::string_view name, const DownloadsFolder& downloads);
 
 }  // namespace notepad

@@ -11,19 +11,23 @@ std::string answer_text(std::string_view id, const Reply& reply) {
       .append(",\"value\":").append(json::quote(reply.value)).append("}");
 }
 
-// Arguments point into the parsed call, which they keep alive.
-ArgumentLookup arguments_of(const std::shared_ptr<const json::Value>& call) {
-  return [call](std::string_view key) {
-    const json::Value* args = call->find("args");
-    const json::Value* value = args ? args->find(key) : nullptr;
-    if (!value) return Argument{};
-    if (value->type != json::Value::Type::string) return Argument{Argument::Kind::not_string, {}, {}};
-    return Argument{Argument::Kind::string, value->text, call};
+// Arguments point into `call`, which outlives the command.
+ArgumentLookup arguments_of(const nlohmann::json& call) {
+  return [&call](std::string_view key) {
+    const auto args = call.find("args");
+    if (args == call.end() || !args->is_object()) return Argument{};
+    const auto value = args->find(key);
+    if (value == args->end()) return Argument{};
+    if (!value->is_string()) return Argument{Argument::Kind::not_string, {}};
+    return Argument{Argument::Kind::string, value->get_ref<const std::string&>()};
   };
 }
 
-std::string_view text_of(const json::Value* value, json::Value::Type type) {
-  return value && value->type == type ? std::string_view(value->text) : std::string_view();
+// The string member `key` of the call, else empty.
+std::string_view text_of(const nlohmann::json& call, std::string_view key) {
+  const auto member = call.find(key);
+  return member != call.end() && member->is_string() ? std::string_view(member->get_ref<const std::string&>())
+                                                     : std::string_view();
 }
 
 }  // namespace
@@ -32,20 +36,18 @@ std::string invalid_message_text() {
   return "invalid message";
 }
 
-std::string handle_message(std::string_view message, const DownloadsLookup& downloads) {
-  auto parsed = json::parse(message);
-  const json::Value* id = parsed ? parsed->find("id") : nullptr;
-  if (!id || id->type != json::Value::Type::number) return answer_text("null", Reply::failure(invalid_message_text()));
-  const std::string id_text = id->text;
-  const auto call = std::make_shared<const json::Value>(std::move(*parsed));
-  const std::string_view name = text_of(call->find("name"), json::Value::Type::string);
-  return answer_text(id_text, prepare_command(name, arguments_of(call), downloads)());
+std::string handle_message(std::string_view message, const DownloadsFolder& downloads) {
+  const auto call = json::parse(message);
+  if (!call || !call->is_object()) return answer_text("null", Reply::failure(invalid_message_text()));
+  const auto id = call->find("id");
+  if (id == call->end() || !id->is_number()) return answer_text("null", Reply::failure(invalid_message_text()));
+  return answer_text(id->dump(), run_command(text_of(*call, "name"), arguments_of(*call), downloads));
 }
 
 CommandQueue::Job message_job(std::string_view message, std::shared_ptr<const void> owner,
-                              const DownloadsLookup& downloads) {
-  return [message, owner = std::move(owner), folder = downloads()] {
-    return handle_message(message, [&folder] { return folder; });
+                              DownloadsFolder downloads) {
+  return [message, owner = std::move(owner), downloads = std::move(downloads)] {
+    return handle_message(message, downloads);
   };
 }
 

@@ -6,8 +6,8 @@
 namespace notepad {
 namespace {
 
-using Values = std::vector<Argument>;
-using Handler = Reply (*)(const Values& values, const DownloadsLookup& downloads);
+using Values = std::vector<std::string_view>;  // the arguments' text, in key order
+using Handler = Reply (*)(const Values& values, const DownloadsFolder& downloads);
 
 struct Command {
   std::string_view name;
@@ -18,23 +18,14 @@ struct Command {
 const std::array<Command, 2>& commands() {
   static const std::array<Command, 2> table{{
       {"save_to_downloads", {"data", "name"},
-       [](const Values& v, const DownloadsLookup& d) { return save_to_downloads(v[0].text, v[1].text, d); }},
+       [](const Values& v, const DownloadsFolder& d) { return save_to_downloads(v[0], v[1], d); }},
       {"load_from_downloads", {"name"},
-       [](const Values& v, const DownloadsLookup& d) { return load_from_downloads(v[0].text, d); }},
+       [](const Values& v, const DownloadsFolder& d) { return load_from_downloads(v[0], d); }},
   }};
   return table;
 }
 
-std::function<Reply()> answer_with(Reply reply) {
-  return [reply = std::move(reply)] { return reply; };
-}
-
 }  // namespace
-
-Argument Argument::string(std::string text) {
-  auto owner = std::make_shared<const std::string>(std::move(text));
-  return {Kind::string, *owner, owner};
-}
 
 std::string command_not_found_text(std::string_view name) {
   return "command " + std::string(name) + " not found";
@@ -45,21 +36,18 @@ std::string argument_error_text(std::string_view command, std::string_view key) 
          "`: missing or not a string";
 }
 
-std::function<Reply()> prepare_command(std::string_view name, const ArgumentLookup& args,
-                                       const DownloadsLookup& downloads) {
+Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
     Values values;
     for (std::string_view key : command.keys) {
-      Argument arg = args(key);
-      if (arg.kind != Argument::Kind::string) return answer_with(Reply::failure(argument_error_text(name, key)));
-      values.push_back(std::move(arg));
+      const Argument arg = args(key);
+      if (arg.kind != Argument::Kind::string) return Reply::failure(argument_error_text(name, key));
+      values.push_back(arg.text);
     }
-    return [run = command.run, values = std::move(values), dir = downloads()] {
-      return run(values, [&dir] { return dir; });
-    };
+    return command.run(values, downloads);
   }
-  return answer_with(Reply::failure(command_not_found_text(name)));
+  return Reply::failure(command_not_found_text(name));
 }
 
 }  // namespace notepad

@@ -1,7 +1,5 @@
 #include "page_flush.h"
 
-#include <charconv>
-
 #include "json.h"
 
 namespace notepad {
@@ -44,11 +42,10 @@ std::optional<FlushAnswer> read_flush_report(std::string_view message) {
   constexpr std::size_t kLongestReport = 64;
   if (message.size() > kLongestReport) return std::nullopt;
   const auto parsed = json::parse(message);
-  if (!parsed || parsed->type != json::Value::Type::object || parsed->members.size() != 1) return std::nullopt;
-  const json::Value* keys = parsed->find("flushed");
-  if (!keys || keys->type != json::Value::Type::number) return std::nullopt;
-  double count = -1;
-  std::from_chars(keys->text.data(), keys->text.data() + keys->text.size(), count);
+  if (!parsed || !parsed->is_object() || parsed->size() != 1) return std::nullopt;
+  const auto keys = parsed->find("flushed");
+  if (keys == parsed->end() || !keys->is_number()) return std::nullopt;
+  const double count = keys->get<double>();
   return flush_answer(count);
 }
 

@@ -57,12 +57,12 @@ class PendingReply {
 // kept rather than copied again. Anything but a string is an empty message,
 // which the core answers as unreadable.
 CommandQueue::Job prepare(JSCValue* message) {
-  if (!jsc_value_is_string(message)) return message_job({}, nullptr, platform::downloads_dir);
+  if (!jsc_value_is_string(message)) return message_job({}, nullptr, std::nullopt);
   GBytes* bytes = jsc_value_to_string_as_bytes(message);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   return message_job(std::string_view(data ? data : "", size), std::shared_ptr<const void>(bytes, g_bytes_unref),
-                     platform::downloads_dir);
+                     platform::downloads_dir());
 }
 
 // Only the page itself may call the host. WebKitGTK does not say which

@@ -20,7 +20,7 @@ namespace {
 class BackupCommands : public ::testing::Test {
  protected:
   TempDir downloads;
-  DownloadsLookup lookup = [this] { return std::optional(downloads.path()); };
+  const DownloadsFolder folder = downloads.path();
 };
 
 struct RoundTrip {
@@ -38,11 +38,11 @@ TEST_F(BackupCommands, SavedTextLoadsBackUnchanged) {
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.label);
-    const Reply saved = save_to_downloads(c.data, c.name, lookup);
+    const Reply saved = save_to_downloads(c.data, c.name, folder);
     ASSERT_TRUE(saved.ok) << saved.value;
     EXPECT_EQ(saved.value, (downloads.path() / c.name).string());
     EXPECT_EQ(downloads.read(c.name), c.data);  // exact bytes, no BOM
-    const Reply loaded = load_from_downloads(c.name, lookup);
+    const Reply loaded = load_from_downloads(c.name, folder);
     ASSERT_TRUE(loaded.ok) << loaded.value;
     EXPECT_EQ(loaded.value, c.data);
   }
@@ -51,7 +51,7 @@ TEST_F(BackupCommands, SavedTextLoadsBackUnchanged) {
 
 TEST_F(BackupCommands, SavingOverALongerFileLeavesOnlyTheNewContent) {
   downloads.write("notepad_data.json", std::string(10000, 'x'));
-  ASSERT_TRUE(save_to_downloads("short", "notepad_data.json", lookup).ok);
+  ASSERT_TRUE(save_to_downloads("short", "notepad_data.json", folder).ok);
   EXPECT_EQ(downloads.read("notepad_data.json"), "short");
 }
 
@@ -63,16 +63,16 @@ TEST_F(BackupCommands, RejectsNamesThatAreNotAPlainFileNameAndTouchesNothing) {
   for (const std::string& name : names) {
     SCOPED_TRACE(testing::PrintToString(name));
     EXPECT_FALSE(is_plain_file_name(name));
-    const Reply saved = save_to_downloads("data", name, lookup);
+    const Reply saved = save_to_downloads("data", name, folder);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.value, kInvalidNameText);
-    EXPECT_EQ(load_from_downloads(name, lookup).value, kInvalidNameText);
+    EXPECT_EQ(load_from_downloads(name, folder).value, kInvalidNameText);
   }
   EXPECT_EQ(downloads.entries(), 0u);
 }
 
 TEST_F(BackupCommands, LoadingAMissingFileGivesTheSystemError) {
-  const Reply loaded = load_from_downloads("absent.json", lookup);
+  const Reply loaded = load_from_downloads("absent.json", folder);
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(loaded.value, "No such file or directory (os error 2)");
 }
@@ -81,8 +81,8 @@ TEST_F(BackupCommands, LoadingAMissingFileGivesTheSystemError) {
 // (not a speed goal: a FIFO's reader waits for good) is freed by opening the
 // FIFO for writing, so the run goes on and reports it.
 Reply load_without_hanging(const TempDir& downloads, const std::string& name, const std::string& fifo) {
-  const DownloadsLookup lookup = [&] { return std::optional(downloads.path()); };
-  std::packaged_task<Reply()> task([&] { return load_from_downloads(name, lookup); });
+  const DownloadsFolder folder = downloads.path();
+  std::packaged_task<Reply()> task([&] { return load_from_downloads(name, folder); });
   std::future<Reply> result = task.get_future();
   std::thread loader(std::move(task));
   if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -108,7 +108,7 @@ TEST_F(BackupCommands, LoadsOnlyRegularFilesAndRefusesAnythingElseAtOnce) {
   }
   downloads.write("real.json", "[]");
   ASSERT_TRUE(downloads.link("real.json", "real-link.json"));
-  EXPECT_EQ(load_from_downloads("real-link.json", lookup).value, "[]") << "a link to a regular file is read";
+  EXPECT_EQ(load_from_downloads("real-link.json", folder).value, "[]") << "a link to a regular file is read";
 }
 
 TEST_F(BackupCommands, AFileLargerThanTheLimitIsRefusedUnread) {
@@ -116,7 +116,7 @@ TEST_F(BackupCommands, AFileLargerThanTheLimitIsRefusedUnread) {
     downloads.write("huge.json", "");
     std::filesystem::resize_file(downloads.path() / "huge.json", kMaxLoadBytes + 1);  // sparse: no disk used
   }
-  const Reply loaded = load_from_downloads("huge.json", lookup);
+  const Reply loaded = load_from_downloads("huge.json", folder);
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(loaded.value, kFileTooLargeText);
 
@@ -135,20 +135,20 @@ TEST_F(BackupCommands, InvalidUtf8IsRejectedWhole) {
   };
   for (const std::string& text : texts) {
     downloads.write("bad.json", text);
-    const Reply loaded = load_from_downloads("bad.json", lookup);
+    const Reply loaded = load_from_downloads("bad.json", folder);
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.value, kInvalidUtf8Text);
   }
 }
 
 TEST_F(BackupCommands, WithoutADownloadsFolderNothingHappens) {
-  const DownloadsLookup none = [] { return std::optional<std::filesystem::path>(); };
+  const DownloadsFolder none;
   EXPECT_EQ(save_to_downloads("[]", "a.json", none).value, kNoDownloadsDirText);
   EXPECT_EQ(load_from_downloads("a.json", none).value, kNoDownloadsDirText);
 }
 
 TEST_F(BackupCommands, TheDownloadsFolderIsNeverCreated) {
-  const DownloadsLookup missing = [this] { return std::optional(downloads.path() / "Downloads"); };
+  const DownloadsFolder missing = downloads.path() / "Downloads";
   const Reply saved = save_to_downloads("[]", "a.json", missing);
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(saved.value, "No such file or directory (os error 2)");
@@ -160,7 +160,7 @@ TEST_F(BackupCommands, AFailedSaveKeepsTheOldFileIntact) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   downloads.write("notepad_data.json", "old backup");
   ASSERT_EQ(chmod(downloads.path().c_str(), 0555), 0);  // no new file can be made
-  const Reply saved = save_to_downloads("new backup", "notepad_data.json", lookup);
+  const Reply saved = save_to_downloads("new backup", "notepad_data.json", folder);
   chmod(downloads.path().c_str(), 0755);
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(saved.value, "Permission denied (os error 13)");
@@ -178,7 +178,7 @@ TEST_F(BackupCommands, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndLeavesNoTempora
   small.rlim_cur = 4096;
   signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const Reply saved = save_to_downloads(std::string(100000, 'n'), "notepad_data.json", lookup);
+  const Reply saved = save_to_downloads(std::string(100000, 'n'), "notepad_data.json", folder);
   setrlimit(RLIMIT_FSIZE, &old_limit);
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(saved.value, "File too large (os error 27)");
@@ -196,12 +196,12 @@ mode_t mode_of(const std::filesystem::path& path) {
 // and the user's own choice for an existing one stands.
 TEST_F(BackupCommands, ANewBackupIsTheUsersAloneAndAnExistingOneKeepsItsMode) {
   const mode_t old_mask = umask(022);
-  ASSERT_TRUE(save_to_downloads("[]", "new.json", lookup).ok);
+  ASSERT_TRUE(save_to_downloads("[]", "new.json", folder).ok);
   EXPECT_EQ(mode_of(downloads.path() / "new.json"), 0600u);
   for (const mode_t mode : {0644u, 0640u, 0664u}) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(chmod((downloads.path() / "new.json").c_str(), mode), 0);
-    ASSERT_TRUE(save_to_downloads("[1]", "new.json", lookup).ok);
+    ASSERT_TRUE(save_to_downloads("[1]", "new.json", folder).ok);
     EXPECT_EQ(mode_of(downloads.path() / "new.json"), mode);
   }
   umask(old_mask);

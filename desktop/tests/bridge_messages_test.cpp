@@ -18,16 +18,14 @@ struct Answer {
 class BridgeMessages : public ::testing::Test {
  protected:
   Answer send(std::string_view message) {
-    const std::string text = handle_message(message, [this] { return std::optional(downloads.path()); });
+    const std::string text = handle_message(message, downloads.path());
     const auto answer = json::parse(text);
     EXPECT_TRUE(answer) << "the answer is not JSON: " << text;
     if (!answer) return {};
-    const json::Value* id = answer->find("id");
-    const json::Value* ok = answer->find("ok");
-    const json::Value* value = answer->find("value");
-    EXPECT_TRUE(id && ok && value && value->type == json::Value::Type::string) << text;
-    if (!id || !ok || !value) return {};
-    return {id->type == json::Value::Type::null ? "null" : id->text, ok->text == "true", value->text};
+    const bool complete = answer->contains("id") && answer->contains("ok") && answer->contains("value");
+    EXPECT_TRUE(complete && answer->at("value").is_string()) << text;
+    if (!complete) return {};
+    return {answer->at("id").dump(), answer->at("ok") == true, answer->at("value").get<std::string>()};
   }
 
   TempDir downloads;
@@ -53,6 +51,9 @@ TEST_F(BridgeMessages, TextCrossesUnchangedBothWays) {
       {R"(\ud83d\udcdd note)", "\xF0\x9F\x93\x9D note"},
       {R"(a\u0000b\u001f)", std::string("a\0b\x1f", 4)},
       {R"(lone \ud83d and \udcdd)", "lone \xEF\xBF\xBD and \xEF\xBF\xBD"},
+      {R"(\udcdd\ud83d)", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"(\ud83d\u0041 \ud83d\ud83d\udcdd)", "\xEF\xBF\xBD" "A \xEF\xBF\xBD\xF0\x9F\x93\x9D"},
+      {R"(\\ud83d \\\ud83d)", "\\ud83d \\\xEF\xBF\xBD"},  // an escaped backslash, then text
       {"", ""},
   };
   for (const auto& [escaped, bytes] : cases) {
@@ -108,18 +109,29 @@ TEST_F(BridgeMessages, AMessageThatIsNoCallIsAnsweredWithoutAnId) {
   }
 }
 
-// The shell's Downloads lookup may only run on its own thread: a job takes
-// the folder when it is made, and the message's bytes from their owner.
+// The reader keeps no stack per level: a call nested far deeper than the
+// page's is read, not a crash.
+TEST_F(BridgeMessages, ADeeplyNestedCallIsAnsweredUnderItsId) {
+  constexpr std::size_t kDepth = 100'000;
+  const std::string message =
+      R"({"id":5,"name":"x","args":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  const Answer answer = send(message);
+  EXPECT_EQ(answer.id, "5");
+  EXPECT_EQ(answer.value, command_not_found_text("x"));
+}
+
+// A job runs on what it was given when made: the folder its maker looked up
+// on its own thread, and the message's bytes, kept alive by their owner.
 TEST_F(BridgeMessages, AJobRunsOnWhatItTookWhenMade) {
   TempDir moved;
   std::filesystem::path folder = downloads.path();
   auto message = std::make_shared<std::string>(R"({"id":4,"name":"save_to_downloads","args":{"data":"issued","name":"a.json"}})");
-  auto job = message_job(*message, message, [&folder] { return std::optional(folder); });
+  auto job = message_job(*message, message, folder);
   folder = moved.path();
   message.reset();
   const auto answer = json::parse(job());
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->find("ok")->text, "true");
+  EXPECT_EQ(answer->at("ok"), true);
   EXPECT_EQ(downloads.read("a.json"), "issued");
   EXPECT_EQ(moved.entries(), 0u);
 }
@@ -130,7 +142,7 @@ TEST(Json, QuotedTextParsesBackToItself) {
   for (const std::string& text : cases) {
     const auto parsed = json::parse(json::quote(text));
     ASSERT_TRUE(parsed) << json::quote(text);
-    EXPECT_EQ(parsed->text, text);
+    EXPECT_EQ(*parsed, text);
   }
   EXPECT_EQ(json::quote("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"") << "invalid UTF-8 becomes U+FFFD";
 }

@@ -122,13 +122,13 @@ std::string categories_file(int round) { return std::string("[").append(std::to_
 // and reads at start-up before it writes.
 TEST_F(CommandQueueTest, AReadSeesTheWritesIssuedBeforeItAndNoWriteOvertakesAnother) {
   TempDir downloads;
-  const DownloadsLookup lookup = [&] { return std::optional(downloads.path()); };
+  const DownloadsFolder folder = downloads.path();
   const auto save = [&](std::string data, std::string name) {
-    enqueue([=] { return Reply{save_to_downloads(data, name, lookup).ok, data}; });
+    enqueue([=] { return Reply{save_to_downloads(data, name, folder).ok, data}; });
   };
-  const auto load = [&](std::string name) { enqueue([=] { return load_from_downloads(name, lookup); }); };
+  const auto load = [&](std::string name) { enqueue([=] { return load_from_downloads(name, folder); }); };
   // The system's own wording of a missing file.
-  std::vector<std::string> expected = {"error " + load_from_downloads("notepad_data.json", lookup).value};
+  std::vector<std::string> expected = {"error " + load_from_downloads("notepad_data.json", folder).value};
   load("notepad_data.json");
   for (int round = 1; round <= 5; ++round) {
     save(data_file(round), "notepad_data.json");
@@ -147,13 +147,13 @@ TEST_F(CommandQueueTest, AReadSeesTheWritesIssuedBeforeItAndNoWriteOvertakesAnot
 // reach the disk and are answered before the queue is gone.
 TEST_F(CommandQueueTest, ShuttingDownCompletesAndAnswersEveryQueuedCommand) {
   TempDir downloads;
-  const DownloadsLookup lookup = [&] { return std::optional(downloads.path()); };
+  const DownloadsFolder folder = downloads.path();
   std::promise<void> gate;
   enqueue(held_until(gate.get_future().share(), "slow"));
   std::vector<std::string> expected = {"ok slow"};
   for (int i = 1; i <= 20; ++i) {
     const std::string data = "version " + std::to_string(i);
-    enqueue([=] { return Reply{save_to_downloads(data, "notepad_data.json", lookup).ok, data}; });
+    enqueue([=] { return Reply{save_to_downloads(data, "notepad_data.json", folder).ok, data}; });
     expected.push_back("ok " + data);
   }
   std::thread release([&] {

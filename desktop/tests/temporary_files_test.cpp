@@ -36,7 +36,7 @@ TEST(TemporaryFiles, EveryTemporaryNameIsRecognisedAsOneForItsTargetOnly) {
 // removes it, and nothing else.
 TEST(TemporaryFiles, ASaveRemovesOnlyTheLeftoversOfItsOwnName) {
   TempDir downloads;
-  const DownloadsLookup lookup = [&] { return std::optional(downloads.path()); };
+  const DownloadsFolder folder = downloads.path();
   const std::set<std::string> leftovers = {
       "notepad_data.json.0.tmp",
       "notepad_data.json.7.tmp",
@@ -64,7 +64,7 @@ TEST(TemporaryFiles, ASaveRemovesOnlyTheLeftoversOfItsOwnName) {
   downloads.write("notepad_data.json.55.tmp/inside", "keep");
   const bool linked = downloads.link("notes.txt", "notepad_data.json.66.tmp");
 
-  ASSERT_TRUE(save_to_downloads("[]", "notepad_data.json", lookup).ok);
+  ASSERT_TRUE(save_to_downloads("[]", "notepad_data.json", folder).ok);
 
   std::set<std::string> expected = others;
   expected.insert({"notepad_data.json", "notepad_data.json.55.tmp"});

@@ -30,14 +30,14 @@ notepad::Reply call(const char* name, const char* data, const char* file) {
   std::string answer;
   {
     notepad::CommandQueue queue([] {});
-    queue.enqueue(notepad::message_job(message, nullptr, notepad::platform::downloads_dir),
+    queue.enqueue(notepad::message_job(message, nullptr, notepad::platform::downloads_dir()),
                   [&answer](std::string text) { answer = std::move(text); });
   }
   const auto parsed = notepad::json::parse(answer);
-  const auto* ok = parsed ? parsed->find("ok") : nullptr;
-  const auto* value = parsed ? parsed->find("value") : nullptr;
-  if (!ok || !value) return notepad::Reply::failure("unreadable answer: " + answer);
-  return {ok->text == "true", value->text};
+  if (!parsed || !parsed->contains("ok") || !parsed->contains("value") || !parsed->at("value").is_string()) {
+    return notepad::Reply::failure("unreadable answer: " + answer);
+  }
+  return {parsed->at("ok") == true, parsed->at("value").get<std::string>()};
 }
 
 }  // namespace

@@ -10,20 +10,12 @@
 #include <utility>
 
 #include "core/temporary_files.h"
+#include "wide_text.h"
 
 namespace notepad::platform {
 namespace {
 
-std::string to_utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  // Lone surrogates become U+FFFD (the converter's default replacement).
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
+using windows_shell::to_utf8;
 
 std::string os_error_text(DWORD error) {
   wchar_t* message = nullptr;

@@ -70,7 +70,7 @@ void WebBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (const auto answer = read_flush_report(*message)) return flushed_(*answer);
   // Every message goes through the queue, a refused one too, so that the
   // answers keep the order of the calls.
-  queue_->enqueue(message_job(*message, message, platform::downloads_dir),
+  queue_->enqueue(message_job(*message, message, platform::downloads_dir()),
                   [this](const std::string& answer) { post(answer); });
 }
 

@@ -541,11 +541,9 @@ struct Answer {
 };
 Answer read_answer(const std::string& text) {
   const auto parsed = notepad::json::parse(text);
-  const auto* id = parsed ? parsed->find("id") : nullptr;
-  const auto* ok = parsed ? parsed->find("ok") : nullptr;
-  const auto* value = parsed ? parsed->find("value") : nullptr;
-  if (!id || !ok || !value) return {};
-  return {id->text, ok->text, value->text};
+  if (!parsed || !parsed->contains("id") || !parsed->contains("ok") || !parsed->contains("value")) return {};
+  if (!parsed->at("value").is_string()) return {};
+  return {parsed->at("id").dump(), parsed->at("ok").dump(), parsed->at("value").get<std::string>()};
 }
 
 void check_answers(View& view) {
