@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How much steady typing a crash of the real app loses.
 
-    xvfb-run -a dbus-run-session -- python3 bench/typing-loss.py [RUNS] [--tree]
+    bash tests/drivers/with-xvfb.sh dbus-run-session -- python3 bench/typing-loss.py [RUNS] [--tree]
 
 Each run starts build/notepad-desktop with a fresh HOME and one note, enters
 edit mode, types one key every 20 ms for a random 2 to 5 s and then kills
@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "drivers"))
 from hostdriver import AppHome, visible_windows, wait_for, xdotool  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

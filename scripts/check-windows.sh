@@ -3,7 +3,7 @@
 # checks under Wine (what they cover: README, "Windows host"). ctest runs it
 # as host.windows_shell, with the Brotli sources the test set-up fetched.
 #
-# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, googletest, libbrotli-dev and cmake
+# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, xauth, googletest, libbrotli-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
 # decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
 # build folder (scripts/fetch-brotli-source.sh).
@@ -47,7 +47,7 @@ echo "== the shell against a fake web view (its window needs a display)"
 "$WINESERVER" -w
 rm -rf "$CHECKS/shell" && mkdir -p "$CHECKS/shell"
 cp "$BUILD/notepad-desktop.exe" "$CHECKS/WebView2Loader.dll" "$CHECKS/shell/"
-NP_FAKE_LOG="$CHECKS/shell/fake-webview.log" timeout 300 xvfb-run -a "$WINE64" "$CHECKS/shell/notepad-desktop.exe" || {
+NP_FAKE_LOG="$CHECKS/shell/fake-webview.log" timeout 300 bash "$ROOT/tests/drivers/with-xvfb.sh" "$WINE64" "$CHECKS/shell/notepad-desktop.exe" || {
   echo "the shell ended with $?" >&2
   cat "$CHECKS/shell/fake-webview.log" >&2
   exit 1

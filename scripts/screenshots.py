@@ -17,7 +17,7 @@ import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "drivers"))
 
 from hostdriver import X11, App, AppHome, wait_for, window_geometry, xdotool  # noqa: E402
 

@@ -4,7 +4,7 @@ The app has no options or environment variables of its own, so everything
 goes through what a user's session offers: a temporary HOME with its XDG
 folders, X11 (xdotool and Xlib) for windows, keys and polite closing, the
 backup files in Downloads, and WebKit's local-storage database in the app's
-data folder. Standard library only; run under xvfb-run and dbus-run-session.
+data folder. Standard library only; run under tests/drivers/with-xvfb.sh and dbus-run-session.
 """
 
 import ctypes

@@ -1,6 +1,6 @@
 """Export from the host in the real app (WebKitGTK): Ctrl+Shift+E runs the
 page's export, whose download lands in Downloads and never overwrites
-(see hostdriver.py)."""
+(see tests/drivers/hostdriver.py)."""
 
 import datetime
 import json

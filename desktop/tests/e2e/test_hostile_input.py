@@ -1,7 +1,7 @@
 """Hostile files in Downloads against the real app (WebKitGTK): a backup whose
-notes try to save files of their own, and a FIFO in place of the backup (see
-hostdriver.py; the page-side counterpart, navigations no user started, is in
-bridge_probe.html)."""
+notes try to save files of their own, and a FIFO in place of the backup
+(see tests/drivers/hostdriver.py; the page-side counterpart, navigations no
+user started, is in bridge_probe.html)."""
 
 import json
 import os

@@ -1,4 +1,4 @@
-"""Notes past WebKit's local-storage quota in the real app (see hostdriver.py):
+"""Notes past WebKit's local-storage quota in the real app (see tests/drivers/hostdriver.py):
 the list moves to IndexedDB and is read from there at the next start."""
 
 import json

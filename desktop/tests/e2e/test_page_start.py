@@ -1,5 +1,5 @@
 """The page's start-up in the real app (WebKitGTK): first start, a restart
-with local notes, and a restore from the Downloads backup (see hostdriver.py)."""
+with local notes, and a restore from the Downloads backup (see tests/drivers/hostdriver.py)."""
 
 import json
 import os

@@ -1,6 +1,6 @@
 """The sidebar's width in the real app (WebKitGTK): dragged by the mouse on
 the handle, held to 25–50 % of the window, and kept across a restart. The
-sidebar's edge is read from the window's pixels (see hostdriver.py)."""
+sidebar's edge is read from the window's pixels (see tests/drivers/hostdriver.py)."""
 
 import json
 import os
