@@ -24,7 +24,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "drivers"))
-from hostdriver import AppHome, visible_windows, wait_for, xdotool  # noqa: E402
+from hostdriver import (  # noqa: E402
+    NOTES_KEY, SETTINGS_KEY, AppHome, visible_windows,
+    wait_for, xdotool,
+)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-desktop"))
@@ -38,7 +41,7 @@ BODY_POINT = (700, 300)
 
 
 def start(home):
-    home.write_local_storage({"notepad_files_v4": json.dumps([NOTE]), "notepad_settings_v1": SETTINGS})
+    home.write_local_storage({NOTES_KEY: json.dumps([NOTE]), SETTINGS_KEY: SETTINGS})
     process = subprocess.Popen([HOST], env=home.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = wait_for(lambda: visible_windows(), timeout=60, what="the window")[0]
@@ -67,7 +70,7 @@ def type_steadily(seconds):
 
 
 def stored_keys(home):
-    notes = json.loads(home.read_local_storage().get("notepad_files_v4", "[]"))
+    notes = json.loads(home.read_local_storage().get(NOTES_KEY, "[]"))
     body = next((n["content"] for n in notes if n["id"] == NOTE["id"]), "")
     return len(re.sub(r"<[^>]*>", "", body)) - 1  # the seeded "x"
 

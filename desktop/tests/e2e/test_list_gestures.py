@@ -9,7 +9,7 @@ import os
 import time
 import unittest
 
-from hostdriver import X11, App, AppHome, wait_for, xdotool
+from hostdriver import NOTES_KEY, SETTINGS_KEY, X11, App, AppHome, wait_for, xdotool
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
@@ -44,8 +44,8 @@ class ListGestures(unittest.TestCase):
         self.home = AppHome()
         self.addCleanup(self.home.remove)
         self.notes = [note(i) for i in range(30)]
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(self.notes, ensure_ascii=False),
-                                       "notepad_settings_v1": SETTINGS})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(self.notes, ensure_ascii=False),
+                                       SETTINGS_KEY: SETTINGS})
         self.app = App(HOST, self.home)
         self.addCleanup(self.app.kill)
         self.window = self.app.wait_window()
