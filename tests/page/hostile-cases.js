@@ -14,9 +14,11 @@ const http = require('node:http');
 const fs = require('node:fs');
 const assert = require('node:assert');
 const { PAGE_PATH } = require('../drivers/harness');
-const { note, storage, storedNotes, eventually } = require('./fixture');
+const { note, storage, storedNotes, imageFailed, eventually } = require('./fixture');
 
 const PWN = 'window.__pwned=1';
+// The tests' own image, which fails after every load the payloads started.
+const PROBE = '/probe';
 const DOT = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR42mNk+M9QzwAEjDAGACCDAv8cI7IoAAAAAElFTkSuQmCC';
 
 // [what, markup]
@@ -110,7 +112,7 @@ function startHostileServer() {
       res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
       res.end('<!DOCTYPE html><title>blank</title>');
     } else {
-      if (url !== '/favicon.ico') state.beacons.push(url);
+      if (url !== '/favicon.ico' && url !== PROBE) state.beacons.push(url);
       res.writeHead(404);
       res.end();
     }
@@ -225,7 +227,7 @@ function defineHostileTests(test, start) {
   // was shown in the editor.
   async function assertHarmless(road) {
     await env.b.evaluate(openEveryNote);
-    await new Promise((r) => setTimeout(r, 500));
+    await imageFailed(env.b, PROBE);
     assert.strictEqual(await env.b.evaluate(() => window.__pwned || null), null, road + ': a payload ran');
     assert.strictEqual(await env.b.evaluate(() => location.pathname), '/page', road + ': the page navigated');
     assert.strictEqual(await env.b.evaluate(() => ({}).polluted || null), null, road + ': a prototype changed');
