@@ -8,7 +8,7 @@ the table takes from it the lines that state a goal ("[goal …]" or
 "[target …]"), a floor ("floor N ms", with the ratio beside it), the
 start-up summaries, where the floor is MiniBrowser with compositing off, and
 the backup write through the queue beside the same write on the loop's thread.
-Benchmarks that need a display run under `xvfb-run -a`, the real app under
+Benchmarks that need a display run under `tests/drivers/with-xvfb.sh`, the real app under
 `dbus-run-session` too. --quick gives the benchmarks that take a count a smaller one.
 A benchmark that fails shows as a FAILED row naming its log; the exit status
 is then 1.
@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-XVFB = ["xvfb-run", "-a"]
+XVFB = ["bash", "tests/drivers/with-xvfb.sh"]
 BUS = ["dbus-run-session", "--"]
 
 # name: (command, its arguments, its arguments with --quick)

@@ -12,7 +12,7 @@
 // deny-list cleaner this one replaced (about 1.2 s in Chromium, 1.6 s in
 // WebKitGTK; bodies from another program took it 11 s, now 4 s).
 //
-// Usage: xvfb-run -a node bench/clean-html.js
+// Usage: bash tests/drivers/with-xvfb.sh node bench/clean-html.js
 //   NP_SCRIPTS=dir  the page scripts to load (default app/scripts), to put
 //                   another version of the cleaner beside this one.
 

@@ -2,7 +2,7 @@
 """The real app with the photo collection of bench/many-pictures.js: what it
 stores where, and its start and memory beside an empty profile.
 
-    xvfb-run -a dbus-run-session -- python3 bench/collection-in-app.py [RUNS]
+    bash tests/drivers/with-xvfb.sh dbus-run-session -- python3 bench/collection-in-app.py [RUNS]
 
 20 notes holding 100 photos (about 40 MB of JSON) are put in Downloads as
 the backup of a fresh profile; its first start restores them and, past the
@@ -25,7 +25,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "drivers"))
 from hostdriver import App, AppHome, wait_for  # noqa: E402
 
 HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-desktop"))

@@ -2,12 +2,12 @@
 // One benchmark in both engines: Chromium first, then WebKitGTK (the Linux
 // app's engine) through its WebDriver when a display and the driver are there.
 
-const { startServer, launchBrowser } = require('../tests/page/harness');
-const { startWebKit } = require('../tests/webkit/webdriver');
+const { startServer, launchBrowser } = require('../tests/drivers/harness');
+const { startWebKit } = require('../tests/drivers/webdriver');
 
 async function inWebKit(webkit, origin) {
   if (!process.env.DISPLAY) {
-    console.log('\nWebKitGTK: left out (no display; run under xvfb-run -a)');
+    console.log('\nWebKitGTK: left out (no display; run under tests/drivers/with-xvfb.sh)');
     return;
   }
   let wk;

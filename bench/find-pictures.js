@@ -20,10 +20,10 @@
 // with no layout of the note text; compression under 500 ms; the history
 // under 64 MB.
 //
-// Usage: xvfb-run -a node bench/find-pictures.js   (NP_PAGE=path/to/assembled/index.html)
+// Usage: bash tests/drivers/with-xvfb.sh node bench/find-pictures.js   (NP_PAGE=path/to/assembled/index.html)
 
 const crypto = require('node:crypto');
-const { openApp } = require('../tests/page/harness');
+const { openApp } = require('../tests/drivers/harness');
 const { inBothEngines } = require('./engines');
 
 const BODY_CHARS = 200 * 1024;

@@ -8,7 +8,7 @@
 //
 // Runs in Chromium and, where WebKitWebDriver and a display are present,
 // in WebKitGTK (the Linux app's engine):
-//   xvfb-run -a node bench/formatting.js   (NP_PAGE=path/to/assembled/index.html)
+//   bash tests/drivers/with-xvfb.sh node bench/formatting.js   (NP_PAGE=path/to/assembled/index.html)
 
 const { inBothEngines } = require('./engines');
 

@@ -18,7 +18,7 @@
 //
 // Usage: node bench/list-drag.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, eventually } = require('../tests/page/harness');
+const { startServer, launchBrowser, eventually } = require('../tests/drivers/harness');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];

@@ -16,7 +16,7 @@
 //
 // Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, waitInPage } = require('../tests/page/harness');
+const { startServer, launchBrowser, waitInPage } = require('../tests/drivers/harness');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];

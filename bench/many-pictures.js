@@ -19,7 +19,7 @@
 // 2x the empty start; the backup never holding up a keystroke for long.
 // The host's side of the backup write is bench/backup-write.sh.
 //
-// Usage: xvfb-run -a node bench/many-pictures.js   (NP_PAGE=path/to/assembled/index.html)
+// Usage: bash tests/drivers/with-xvfb.sh node bench/many-pictures.js   (NP_PAGE=path/to/assembled/index.html)
 // With NP_BENCH_COLLECTION_OUT=FILE it only writes the collection's JSON
 // there (for bench/collection-in-app.py) and measures nothing.
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How much steady typing a crash of the real app loses.
 
-    xvfb-run -a dbus-run-session -- python3 bench/typing-loss.py [RUNS] [--tree]
+    bash tests/drivers/with-xvfb.sh dbus-run-session -- python3 bench/typing-loss.py [RUNS] [--tree]
 
 Each run starts build/notepad-desktop with a fresh HOME and one note, enters
 edit mode, types one key every 20 ms for a random 2 to 5 s and then kills
@@ -23,8 +23,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "tests", "e2e"))
-from hostdriver import AppHome, visible_windows, wait_for, xdotool  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "drivers"))
+from hostdriver import (  # noqa: E402
+    NOTES_KEY, SETTINGS_KEY, AppHome, visible_windows,
+    wait_for, xdotool,
+)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-desktop"))
@@ -38,7 +41,7 @@ BODY_POINT = (700, 300)
 
 
 def start(home):
-    home.write_local_storage({"notepad_files_v4": json.dumps([NOTE]), "notepad_settings_v1": SETTINGS})
+    home.write_local_storage({NOTES_KEY: json.dumps([NOTE]), SETTINGS_KEY: SETTINGS})
     process = subprocess.Popen([HOST], env=home.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = wait_for(lambda: visible_windows(), timeout=60, what="the window")[0]
@@ -67,7 +70,7 @@ def type_steadily(seconds):
 
 
 def stored_keys(home):
-    notes = json.loads(home.read_local_storage().get("notepad_files_v4", "[]"))
+    notes = json.loads(home.read_local_storage().get(NOTES_KEY, "[]"))
     body = next((n["content"] for n in notes if n["id"] == NOTE["id"]), "")
     return len(re.sub(r"<[^>]*>", "", body)) - 1  # the seeded "x"
 

@@ -12,7 +12,7 @@
 //
 // Usage: node bench/typing.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, waitInPage } = require('../tests/page/harness');
+const { startServer, launchBrowser, waitInPage } = require('../tests/drivers/harness');
 
 const BIG_BODY_BYTES = 200 * 1024; // characters of HTML, the stricter reading of "KB"
 const NOTE_COUNT = 1000;

@@ -3,7 +3,7 @@
 # checks under Wine (what they cover: README, "Windows host"). ctest runs it
 # as host.windows_shell, with the Brotli sources the test set-up fetched.
 #
-# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, googletest, libbrotli-dev, nlohmann-json3-dev and cmake
+# Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, xauth, googletest, libbrotli-dev, nlohmann-json3-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
 # decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
 # build folder (scripts/fetch-brotli-source.sh).
@@ -49,7 +49,7 @@ run_shell() {
   local scenario="$1" expected="$2" status=0
   local log="$CHECKS/shell/fake-webview-${scenario:-page}.log"
   "$WINESERVER" -w
-  NP_FAKE_SCENARIO="$scenario" NP_FAKE_LOG="$log" timeout 300 xvfb-run -a "$WINE64" "$CHECKS/shell/notepad-desktop.exe" ||
+  NP_FAKE_SCENARIO="$scenario" NP_FAKE_LOG="$log" timeout 300 bash "$ROOT/tests/drivers/with-xvfb.sh" "$WINE64" "$CHECKS/shell/notepad-desktop.exe" ||
     status=$?
   "$WINESERVER" -w
   cat "$log"

@@ -17,9 +17,12 @@ import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "drivers"))
 
-from hostdriver import X11, App, AppHome, wait_for, window_geometry, xdotool  # noqa: E402
+from hostdriver import (  # noqa: E402
+    NOTES_KEY, SETTINGS_KEY, X11, App, AppHome,
+    wait_for, window_geometry, xdotool,
+)
 
 HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-desktop"))
 OUT = os.path.join(ROOT, "docs", "screenshots")
@@ -99,8 +102,8 @@ class Session:
         self.width, self.height = SIZES[size_name]
         self.phone = self.width <= PHONE_MAX
         self.home = AppHome()
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(seeded_notes(), ensure_ascii=False),
-                                       "notepad_settings_v1": json.dumps(settings(theme))})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(seeded_notes(), ensure_ascii=False),
+                                       SETTINGS_KEY: json.dumps(settings(theme))})
         self.app = App(HOST, self.home)
         self.window = self.app.wait_window()
         self.app.wait_painted()

@@ -4,4 +4,4 @@
 # (build/notepad-desktop), Xvfb, D-Bus and xdotool, as the end-to-end tests do.
 set -eu
 cd "$(dirname "$0")/.."
-exec xvfb-run -a -s "-screen 0 1600x1100x24" dbus-run-session -- python3 scripts/screenshots.py "$@"
+exec bash tests/drivers/with-xvfb.sh -s "-screen 0 1600x1100x24" dbus-run-session -- python3 scripts/screenshots.py "$@"

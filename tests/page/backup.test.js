@@ -3,20 +3,13 @@
 // restored bodies, the stale-backup rule, and the Android bridge paths.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, createFakeHost, createFakeAndroid, readAndroid, eventually } = require('./harness');
+const { useApp, createFakeHost, createFakeAndroid, readAndroid } = require('../drivers/harness');
+const { NOTES_KEY, CATEGORIES_KEY, note, openPage, stopClock, storedText, storedNotes, eventually } = require('./fixture');
 
 const DATA = 'notepad_data.json';
 const CATS = 'notepad_categories.json';
 
-function note(id, extra = {}) {
-  return { id, name: '', title: id.toUpperCase(), content: '', updated: 1000, category: '', trashed: false, ...extra };
-}
-
-// Fake timers that move only when the test runs them.
-async function pauseClock(page) {
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
-}
+const BEFORE_RESTORE_KEY = NOTES_KEY + '_before_restore';
 
 function saves(host, name) {
   return host.calls.filter((c) => c.name === 'save_to_downloads' && (!name || c.args.name === name));
@@ -46,11 +39,7 @@ function listIds(page) {
 // One stored note on a paused clock, with the start-up write done and forgotten.
 async function openPastStartupWrite(app) {
   const host = createFakeHost();
-  const { page } = await app.open({
-    host,
-    storage: { notepad_files_v4: JSON.stringify([note('l1')]) },
-    beforeLoad: pauseClock,
-  });
+  const { page } = await openPage(app, { host, notes: [note('l1')], beforeLoad: stopClock });
   await present(page, '.file-item[data-id="l1"]');
   await page.clock.runFor(600);
   await eventually(() => saves(host).length === 2, 'start-up write');
@@ -63,9 +52,9 @@ test.describe('desktop backup', () => {
 
   test('first start without data makes one note and writes both files 600 ms later', async () => {
     const host = createFakeHost();
-    const { page, errors } = await app.open({ host, beforeLoad: pauseClock });
+    const { page, errors } = await app.open({ host, beforeLoad: stopClock });
     assert.strictEqual(await page.title(), '记事本');
-    const local = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_files_v4')), 'first note');
+    const local = await eventually(() => storedText(page), 'first note');
     const list = JSON.parse(local);
     assert.strictEqual(list.length, 1);
     assert.deepStrictEqual([list[0].name, list[0].title, list[0].content], ['新记事', '', '']);
@@ -89,10 +78,8 @@ test.describe('desktop backup', () => {
     const { page } = await app.open({ host });
     await eventually(async () => (await listIds(page)).length === 2, 'restored list');
     assert.deepStrictEqual(await listIds(page), ['b1', 'b2']);
-    await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1') === '["Work","Home"]'),
-      'restored categories');
-    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4'))).map((f) => f.id),
-      ['b1', 'b2'], 'a restored list is stored at once');
+    await eventually(async () => (await storedText(page, CATEGORIES_KEY)) === '["Work","Home"]', 'restored categories');
+    assert.deepStrictEqual((await storedNotes(page)).map((f) => f.id), ['b1', 'b2'], 'a restored list is stored at once');
   });
 
   test('a backup with other notes replaces the local ones after they were shown', async () => {
@@ -100,7 +87,7 @@ test.describe('desktop backup', () => {
     let release;
     host.hold.load_from_downloads = new Promise((r) => { release = r; });
     host.downloads.set(DATA, JSON.stringify([note('b1', { updated: 2000 })]));
-    const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1'), note('l2')]) } });
+    const { page } = await openPage(app, { host, notes: [note('l1'), note('l2')] });
     await page.waitForSelector('.file-item[data-id="l1"]');
     assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
     release();
@@ -113,7 +100,7 @@ test.describe('desktop backup', () => {
       const host = createFakeHost();
       if (backup !== null) host.downloads.set(DATA, backup);
       const local = JSON.stringify([note('l1')]);
-      const { page, context } = await app.open({ host, storage: { notepad_files_v4: local } });
+      const { page, context } = await openPage(app, { host, notes: local });
       await eventually(() => host.downloads.get(DATA) === local, 'local notes written as backup for ' + backup);
       assert.deepStrictEqual(await listIds(page), ['l1']);
       await context.close();
@@ -127,7 +114,7 @@ test.describe('desktop backup', () => {
       const host = createFakeHost();
       const text = JSON.stringify(stored);
       host.downloads.set(DATA, text);
-      const { page, context } = await app.open({ host, storage: { notepad_files_v4: text }, beforeLoad: pauseClock });
+      const { page, context } = await openPage(app, { host, notes: text, beforeLoad: stopClock });
       await present(page, '.file-item[data-id="l1"]');
       await page.clock.runFor(600);
       await eventually(() => saves(host, CATS).length === 1, 'the categories file');
@@ -255,7 +242,7 @@ test.describe('desktop backup', () => {
       const host = createFakeHost();
       host.downloads.set(DATA, JSON.stringify(backup));
       const localText = JSON.stringify(local);
-      const { page, context } = await app.open({ host, storage: { notepad_files_v4: localText } });
+      const { page, context } = await openPage(app, { host, notes: localText });
       if (winner === 'local') {
         await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
         assert.deepStrictEqual(await listIds(page), local.filter((f) => !f.trashed).map((f) => f.id), name);
@@ -281,7 +268,7 @@ test.describe('desktop backup', () => {
       const host = createFakeHost();
       host.downloads.set(DATA, JSON.stringify([note('b1', { updated })]));
       const localText = JSON.stringify([note('l1', { updated: Date.now() - 60000 })]);
-      const { page, context } = await app.open({ host, storage: { notepad_files_v4: localText } });
+      const { page, context } = await openPage(app, { host, notes: localText });
       if (winner === 'local') {
         await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
         assert.deepStrictEqual(await listIds(page), ['l1'], name);
@@ -297,9 +284,9 @@ test.describe('desktop backup', () => {
     const backup = [note('b1', { updated: 2000 })];
     host.downloads.set(DATA, JSON.stringify(backup));
     const localText = JSON.stringify([note('l1'), note('l2')]);
-    const { page, errors } = await app.open({ host, storage: { notepad_files_v4: localText } });
+    const { page, errors } = await openPage(app, { host, notes: localText });
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), localText);
+    assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), localText);
     assert.strictEqual(await page.textContent('#toast'), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
 
     // The settings button shows beside an open note.
@@ -309,9 +296,9 @@ test.describe('desktop backup', () => {
     await page.waitForSelector('.file-item[data-id="l1"]');
     assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
     assert.strictEqual(await page.textContent('#toast'), '已找回恢复前的记事；替换下的记事已另存');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), localText);
+    assert.strictEqual(await storedText(page), localText);
     // What the bringing back replaced is kept in its turn: nothing is lost either way.
-    assert.deepStrictEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore'))).map((f) => f.id), ['b1']);
+    assert.deepStrictEqual(JSON.parse(await storedText(page, BEFORE_RESTORE_KEY)).map((f) => f.id), ['b1']);
     assert.deepStrictEqual(errors, []);
   });
 
@@ -324,13 +311,13 @@ test.describe('desktop backup', () => {
     host.downloads.set(DATA, JSON.stringify([note('b1', { updated: Date.now() + 3600000 })]));
     await page.reload();
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), 'indexeddb');
-    const kept = await page.evaluate(() => new Promise((resolve) => {
+    assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), 'indexeddb');
+    const kept = await page.evaluate((key) => new Promise((resolve) => {
       indexedDB.open('notepad', 1).onsuccess = (e) => {
-        const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4_before_restore');
+        const request = e.target.result.transaction('texts').objectStore('texts').get(key);
         request.onsuccess = () => resolve(request.result);
       };
-    }));
+    }), BEFORE_RESTORE_KEY);
     assert.deepStrictEqual(JSON.parse(kept).map((f) => f.id), [first]);
     await page.click('.file-item[data-id="b1"]');
     await page.click('#settingsBtn');
@@ -344,7 +331,7 @@ test.describe('desktop backup', () => {
     host.downloads.set(DATA, JSON.stringify([note('b1')]));
     const { page } = await app.open({ host });
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4_before_restore')), null);
+    assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), null);
     await page.click('.file-item[data-id="b1"]');
     await page.click('#settingsBtn');
     await page.waitForSelector('#settingsMask:not([hidden])');
@@ -357,7 +344,7 @@ test.describe('desktop backup', () => {
     const many = Array.from({ length: 300 }, (_, i) => 'c' + i);
     host.downloads.set(CATS, JSON.stringify(['Work', 5, '__all__', '__trash__', 'Work', 'x'.repeat(51), '', '  ', {}, null, ['Home'], 'Home', ...many]));
     const { page } = await app.open({ host });
-    const stored = await eventually(() => page.evaluate(() => localStorage.getItem('notepad_categories_v1')), 'restored categories');
+    const stored = await eventually(() => storedText(page, CATEGORIES_KEY), 'restored categories');
     assert.deepStrictEqual(JSON.parse(stored), ['Work', 'Home', ...many.slice(0, 198)]);
   });
 
@@ -370,11 +357,7 @@ test.describe('desktop backup', () => {
       let release;
       host.hold.load_from_downloads = new Promise((r) => { release = r; });
       host.downloads.set(DATA, JSON.stringify(backup));
-      const storage = {
-        notepad_files_v4: JSON.stringify([note('l1'), note('l2')]),
-        notepad_settings_v1: JSON.stringify({ autoSelectFirst }),
-      };
-      const { page, context } = await app.open({ host, storage });
+      const { page, context } = await openPage(app, { host, notes: [note('l1'), note('l2')], settings: { autoSelectFirst } });
       await page.click('.file-item[data-id="l2"]');
       assert.strictEqual(await page.inputValue('#titleInput'), 'L2');
       release();
@@ -407,7 +390,7 @@ test.describe('desktop backup', () => {
 
   test('a backup that cannot be written is told once, and again only after a write succeeded', async () => {
     const host = createFakeHost();
-    const { page } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });
+    const { page } = await openPage(app, { host, notes: [note('l1')] });
     await page.waitForSelector('.file-item');
     const flushAndReadToast = async () => {
       await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
@@ -442,9 +425,9 @@ test.describe('Android backup', () => {
     const android = createFakeAndroid({
       documents: { [DATA]: JSON.stringify([note('b1', { title: '中文标题', updated: 2000 })]), [CATS]: '["工作"]' },
     });
-    const { page } = await app.open({ android, storage: { notepad_files_v4: JSON.stringify([note('l1')]) } });
+    const { page } = await openPage(app, { android, notes: [note('l1')] });
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_categories_v1')), '["工作"]');
+    assert.strictEqual(await storedText(page, CATEGORIES_KEY), '["工作"]');
     await page.evaluate(() => window.__notepad.flush());
     const state = await readAndroid(page);
     assert.strictEqual(JSON.parse(state.documents[DATA])[0].title, '中文标题');
@@ -453,7 +436,7 @@ test.describe('Android backup', () => {
 
   test('missing permission asks once and writes both files when it is granted', async () => {
     const android = createFakeAndroid({ permission: false });
-    const { page } = await app.open({ android, beforeLoad: pauseClock });
+    const { page } = await app.open({ android, beforeLoad: stopClock });
     await present(page, '.file-item');
     await page.clock.runFor(1200);
     let state = await readAndroid(page);
@@ -469,7 +452,7 @@ test.describe('Android backup', () => {
 
   test('permission not granted within 50 polls warns once', async () => {
     const android = createFakeAndroid({ permission: false });
-    const { page } = await app.open({ android, beforeLoad: pauseClock });
+    const { page } = await app.open({ android, beforeLoad: stopClock });
     await present(page, '.file-item');
     await page.clock.runFor(600 + 400 * 50);
     assert.strictEqual(await page.$eval('#toast', (t) => t.classList.contains('show')), false);

@@ -1,15 +1,16 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const {
   note, storedNotes, openSidebar, listed, listedIds, dropdownRows, openDropdown, chooseFilter,
   rightClick, hasRootClass, answerDialogs,
 } = require('./sidebar-fixture');
+const { CATEGORIES_KEY } = require('./fixture');
 
 const ODD = 'a<b>&amp;';
 
-const storedCategories = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('notepad_categories_v1') || '[]'));
+const storedCategories = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '[]'), CATEGORIES_KEY);
 const isHidden = (page, sel) => page.evaluate((s) => document.querySelector(s).hidden, sel);
 const toggleText = (page) => page.evaluate(() => document.getElementById('categoryToggleBtn').textContent);
 const popupItems = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#categoryList .category-list-item'),

@@ -3,8 +3,8 @@
 // real app in desktop/tests/e2e/test_list_gestures.py).
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, createFakeHost, eventually } = require('./harness');
-const { pauseClock } = require('./editor-fixture');
+const { useApp, createFakeHost, eventually } = require('../drivers/harness');
+const { openPage, stopClock } = require('./fixture');
 const { note, storedNotes, listedIds, search, chooseFilter, rightClick, hasRootClass } = require('./sidebar-fixture');
 const {
   LONG_PRESS_MS, openStill, tick, rowPoint, targetPoint, mouse, finger, dragRow, dragTraces, NO_TRACES,
@@ -163,9 +163,8 @@ test.describe('a cancelled drag', () => {
     host.downloads.set('notepad_data.json', JSON.stringify(PLAIN.map((f) => ({ ...f, updated: 2 }))));
     let arrive;
     host.hold.load_from_downloads = new Promise((resolve) => { arrive = resolve; });
-    const { page, context } = await app.open({ storage: { notepad_files_v4: JSON.stringify(PLAIN) }, host });
-    await page.clock.install();
-    await pauseClock(page);
+    const { page, context } = await openPage(app, { notes: PLAIN, host });
+    await stopClock(page);
     await dragRow(page, mouse(page), 'b', { before: 'd' });
     // The restored records are new objects: every row is built anew.
     await page.$$eval('.file-item', (els) => els.forEach((el) => { el.__before = true; }));

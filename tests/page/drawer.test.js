@@ -4,7 +4,7 @@
 // and the click lock that follows it.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { finger, tick } = require('./gesture-fixture');
 const { openAtWidth, centreOf, settledSidebar, stored, rootHas } = require('./sidebar-fixture-edge');
 

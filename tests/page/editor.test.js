@@ -1,10 +1,11 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const {
   note, openEditor, pauseClock, storedNotes, storedNote, openNote, enterEdit, isEditing, editorHtml,
 } = require('./editor-fixture');
+const { storedText } = require('./fixture');
 
 const A = note('a', { content: 'alpha' });
 const B = note('b', { content: 'beta', category: '工作' });
@@ -56,8 +57,7 @@ test.describe('a pending edit stays with the note it was typed in', () => {
     await page.close({ runBeforeUnload: true });
     const after = await context.newPage();
     await after.goto(app.origin + '/blank');
-    const notes = await after.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4')));
-    assert.strictEqual(notes.find((f) => f.id === 'a').content, 'alphaXYZ');
+    assert.strictEqual((await storedNote(after, 'a')).content, 'alphaXYZ');
     await context.close();
   });
 
@@ -230,12 +230,12 @@ test.describe('note lifecycle', () => {
 
   test('only a real change moves a note\'s time: opening, or editing without changing, stores nothing', async () => {
     const { page, context } = await openEditor(app, { notes: [A, B] });
-    const before = await page.evaluate(() => localStorage.getItem('notepad_files_v4'));
+    const before = await storedText(page);
     await openNote(page, 'b');
     await openNote(page, 'a');
     await enterEdit(page);
     await page.click('#editDoneBtn');
-    assert.strictEqual(await page.evaluate(() => localStorage.getItem('notepad_files_v4')), before);
+    assert.strictEqual(await storedText(page), before);
     await enterEdit(page);
     await page.keyboard.type('1');
     await page.click('#editDoneBtn');

@@ -1,7 +1,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, waitInPage, loadUnits } = require('./harness');
+const { useApp, loadUnits } = require('../drivers/harness');
+const { openPage, waitInPage } = require('./fixture');
 const { note, openSidebar, toastText, hasRootClass, downloadOf, exportAndDownload } = require('./sidebar-fixture');
 
 const NOW = Date.UTC(2027, 2, 1, 9, 30);
@@ -197,8 +198,10 @@ test.describe('export on Android', () => {
   ];
   for (const c of cases) {
     test(c.what, async () => {
-      const storage = { notepad_files_v4: JSON.stringify([note('a', { title: '甲', content: '内容' })]) };
-      const { page, context } = await app.open({ storage, initScript: `(${androidFakes})(${JSON.stringify(c.fakes)})` });
+      const { page, context } = await openPage(app, {
+        notes: [note('a', { title: '甲', content: '内容' })],
+        initScript: `(${androidFakes})(${JSON.stringify(c.fakes)})`,
+      });
       const downloads = [];
       page.on('download', (d) => downloads.push(d.suggestedFilename()));
       await page.evaluate(() => window.__notepad.exportFiles(['a']));

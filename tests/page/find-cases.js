@@ -3,7 +3,7 @@
 // and WebKitGTK (tests/webkit/find.test.js).
 
 const assert = require('node:assert');
-const { withNote, storedContent, editorHtml, toastText, until } = require('./case-fixture');
+const { withNote, storedContent, editorHtml, toastText, eventually } = require('./case-fixture');
 
 function findState() {
   return {
@@ -211,8 +211,8 @@ function marksCases() {
           ed.firstChild.appendData('!');
           ed.dispatchEvent(new InputEvent('input', { bubbles: true }));
         });
-        await until(d, async () => (await storedContent(d)) === 'find !me', 'the body save');
-        await until(d, () => d.evaluate(() => !document.getElementById('undoBtn').disabled), 'the snapshot');
+        await eventually(async () => (await storedContent(d)) === 'find !me', 'the body save');
+        await eventually(() => d.evaluate(() => !document.getElementById('undoBtn').disabled), 'the snapshot');
         await d.click('#undoBtn');
         assert.strictEqual(await editorHtml(d), 'find me');
         await d.click('#redoBtn');

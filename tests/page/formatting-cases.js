@@ -14,6 +14,7 @@
 //   close()
 
 const assert = require('node:assert');
+const { NOTES_KEY, note, storage } = require('./fixture');
 
 const SONG = 'font-family: SimSun, &quot;Songti SC&quot;, serif;';
 const RED = 'color: rgb(229, 57, 53);';
@@ -56,7 +57,7 @@ function selectInEditor(selection) {
   sel.addRange(r);
 }
 
-function pageState() {
+function pageState(notesKey) {
   const ed = document.getElementById('contentEditor');
   const sel = window.getSelection();
   const r = sel.rangeCount ? sel.getRangeAt(0) : null;
@@ -65,7 +66,7 @@ function pageState() {
       el.getAttribute('data-size') || el.textContent);
   return {
     html: ed.innerHTML,
-    stored: JSON.parse(localStorage.getItem('notepad_files_v4'))[0].content,
+    stored: JSON.parse(localStorage.getItem(notesKey))[0].content,
     editable: ed.getAttribute('contenteditable'),
     open: Array.from(document.querySelectorAll('.popup-panel.visible')).map((p) => p.id),
     selected: r ? r.toString() : null,
@@ -80,14 +81,13 @@ function pageState() {
 // the marked selection.
 async function openFormatting(open, marked, settings = {}) {
   const { clean, selection } = parseMarks(marked);
-  const note = { id: 'a', name: '', title: 'A', content: clean, updated: 1, category: '', trashed: false };
-  const d = await open({
-    notepad_files_v4: JSON.stringify([note]),
-    notepad_settings_v1: JSON.stringify({ autoSelectFirst: true, editEnter: 'editbtn', ...settings }),
-  });
+  const d = await open(storage({
+    notes: [note('a', { content: clean })],
+    settings: { autoSelectFirst: true, editEnter: 'editbtn', ...settings },
+  }));
   await d.click('#editEnterBtn');
   if (selection) await d.evaluate(selectInEditor, selection);
-  d.state = () => d.evaluate(pageState);
+  d.state = () => d.evaluate(pageState, NOTES_KEY);
   d.panel = async (button) => {
     await d.click(button);
     await d.settle();
@@ -503,11 +503,11 @@ function bodyCases() {
     content: 'first [line]<div>second</div><div>third <span style="color: red;">red</span></div><div>fourth</div>' +
       '<div><span class="media-block" contenteditable="false"><img class="media-resizable" src="data:image/png;base64,iVBORw0KGgo=" alt=""></span>\u200B</div>',
     steps: async (d) => {
-      const saved = () => d.evaluate(async () => {
+      const saved = () => d.evaluate(async (key) => {
         document.getElementById('contentEditor').dispatchEvent(new InputEvent('input', { bubbles: true }));
         await window.__notepad.flush();
-        return [JSON.parse(localStorage.getItem('notepad_files_v4'))[0].content, document.getElementById('contentEditor').innerHTML];
-      });
+        return [JSON.parse(localStorage.getItem(key))[0].content, document.getElementById('contentEditor').innerHTML];
+      }, NOTES_KEY);
       for (const [what, edit] of BODY_EDITS) {
         await d.evaluate(edit);
         const [stored, html] = await saved();

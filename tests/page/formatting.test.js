@@ -2,7 +2,7 @@
 // The formatting cases in Chromium; tests/webkit/formatting.test.js runs
 // the same table in WebKitGTK.
 const test = require('node:test');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { defineFormattingTests } = require('./formatting-cases');
 
 const app = useApp(test);

@@ -4,7 +4,7 @@
 // so a long press fires, and a drag frame is drawn, exactly when a test runs
 // the clock on.
 
-const { pauseClock } = require('./editor-fixture');
+const { stopClock } = require('./fixture');
 const { openSidebar } = require('./sidebar-fixture');
 
 const LONG_PRESS_MS = 450;
@@ -15,8 +15,7 @@ const FRAME_MS = 20;
 async function openStill(app, options = {}, setUp) {
   const opened = await openSidebar(app, options);
   if (setUp) await setUp(opened.page);
-  await opened.page.clock.install();
-  await pauseClock(opened.page);
+  await stopClock(opened.page);
   return opened;
 }
 

@@ -4,7 +4,7 @@
 // in the real app in desktop/tests/e2e/test_list_gestures.py).
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { note, storedNotes, search, rightClick } = require('./sidebar-fixture');
 const { LONG_PRESS_MS, openStill, tick, rowPoint, mouse, finger, dragRow, dragTraces, NO_TRACES } = require('./gesture-fixture');
 

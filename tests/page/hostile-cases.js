@@ -13,9 +13,12 @@
 const http = require('node:http');
 const fs = require('node:fs');
 const assert = require('node:assert');
-const { PAGE_PATH } = require('./harness');
+const { PAGE_PATH } = require('../drivers/harness');
+const { note, storage, storedNotes, imageFailed, eventually } = require('./fixture');
 
 const PWN = 'window.__pwned=1';
+// The tests' own image, which fails after every load the payloads started.
+const PROBE = '/probe';
 const DOT = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR42mNk+M9QzwAEjDAGACCDAv8cI7IoAAAAAElFTkSuQmCC';
 
 // [what, markup]
@@ -109,7 +112,7 @@ function startHostileServer() {
       res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
       res.end('<!DOCTYPE html><title>blank</title>');
     } else {
-      if (url !== '/favicon.ico') state.beacons.push(url);
+      if (url !== '/favicon.ico' && url !== PROBE) state.beacons.push(url);
       res.writeHead(404);
       res.end();
     }
@@ -151,10 +154,6 @@ function findUnsafe(notes) {
     });
   }
   return bad;
-}
-
-function storedNotes() {
-  return JSON.parse(localStorage.getItem('notepad_files_v4') || '[]');
 }
 
 // Opens every note in the editor, as the user would, one after another.
@@ -208,18 +207,10 @@ function defineHostileTests(test, start) {
     if (env.server) env.server.close();
   });
 
-  async function until(fn, arg, what) {
-    const end = Date.now() + 30000;
-    for (;;) {
-      const v = await env.b.evaluate(fn, arg);
-      if (v) return v;
-      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
+  const until = (fn, arg, what) => eventually(() => env.b.evaluate(fn, arg), what, 30000);
 
   // Loads the page over the given local storage and Android documents.
-  async function open(storage, documents = {}) {
+  async function open(stored, documents = {}) {
     env.state.documents = documents;
     env.state.beacons = [];
     await env.b.goto(env.origin + '/blank');
@@ -227,7 +218,7 @@ function defineHostileTests(test, start) {
       localStorage.clear();
       sessionStorage.clear();
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-    }, storage);
+    }, stored);
     await env.b.goto(env.origin + '/page');
     await until(() => !!window.__notepad, null, 'the page');
   }
@@ -236,23 +227,23 @@ function defineHostileTests(test, start) {
   // was shown in the editor.
   async function assertHarmless(road) {
     await env.b.evaluate(openEveryNote);
-    await new Promise((r) => setTimeout(r, 500));
+    await imageFailed(env.b, PROBE);
     assert.strictEqual(await env.b.evaluate(() => window.__pwned || null), null, road + ': a payload ran');
     assert.strictEqual(await env.b.evaluate(() => location.pathname), '/page', road + ': the page navigated');
     assert.strictEqual(await env.b.evaluate(() => ({}).polluted || null), null, road + ': a prototype changed');
     assert.deepStrictEqual(env.state.beacons, [], road + ': something loaded');
-    const stored = await env.b.evaluate(storedNotes);
+    const stored = await storedNotes(env.b);
     assert.deepStrictEqual(await env.b.evaluate(findUnsafe, stored), [], road + ': stored unsafe');
     return stored;
   }
 
-  const LOCAL = { id: 'local', name: '', title: 'local', content: '<div>mine</div>', updated: 1000, category: '', trashed: false };
-  const START = { notepad_settings_v1: JSON.stringify({ autoSelectFirst: true, editEnter: 'click' }) };
-  const asNote = ([what, html], i) => ({ id: 'h' + i, name: '', title: what, content: html, updated: 2000, category: '', trashed: false });
+  const LOCAL = note('local', { title: 'local', content: '<div>mine</div>', updated: 1000 });
+  const START = storage({ notes: [LOCAL], settings: { autoSelectFirst: true, editEnter: 'click' } });
+  const asNote = ([what, html], i) => note('h' + i, { title: what, content: html, updated: 2000 });
 
   test('restore from the backup', async () => {
     const backup = HOSTILE.map(asNote).concat(ODD_RECORDS);
-    await open({ ...START, notepad_files_v4: JSON.stringify([LOCAL]) }, { 'notepad_data.json': JSON.stringify(backup) });
+    await open(START, { 'notepad_data.json': JSON.stringify(backup) });
     await until(() => document.querySelectorAll('.file-item').length > 1, null, 'the restored list');
     const stored = await assertHarmless('restore');
     assert.deepStrictEqual(stored.map((f) => f.id), backup.map((f) => f.id));
@@ -265,7 +256,7 @@ function defineHostileTests(test, start) {
   });
 
   test('import of HTML files and JSON lists', async () => {
-    await open({ ...START, notepad_files_v4: JSON.stringify([LOCAL]) });
+    await open(START);
     const files = HOSTILE.map(([what, html], i) => ({
       name: `h${i}.html`,
       text: `<!DOCTYPE html><html><head><title>h${i}</title><meta http-equiv="refresh" content="0;url=/beacon/head"></head><body>${html}</body></html>`,
@@ -287,25 +278,25 @@ function defineHostileTests(test, start) {
     ['paste of a table', (html) => ({ 'text/html': `<table onclick="${PWN}"><tr><td>${html}</td></tr></table>`, 'text/plain': 'plain' })],
   ]) {
     test(road, async () => {
-      await open({ ...START, notepad_files_v4: JSON.stringify([LOCAL]) });
+      await open(START);
       await until(() => document.querySelector('.file-item.active'), null, 'the open note');
       assert.ok(await env.b.evaluate(editOpenNote), 'edit mode');
       for (const [what, html] of HOSTILE) {
         assert.strictEqual(await env.b.evaluate(pasteFlavours, flavour(html)), true, what + ': the page took the paste');
       }
-      await until(() => JSON.parse(localStorage.getItem('notepad_files_v4'))[0].content !== '<div>mine</div>', null, 'the pasted note stored');
+      await eventually(async () => (await storedNotes(env.b))[0].content !== LOCAL.content, 'the pasted note stored', 30000);
       await assertHarmless(road);
     });
   }
 
   test('what the editor makes comes through a restore and an import unchanged', async () => {
     const made = { ...LOCAL, id: 'made', content: EDITOR_MADE, updated: 5000 };
-    await open({ ...START, notepad_files_v4: JSON.stringify([LOCAL]) }, { 'notepad_data.json': JSON.stringify([made]) });
+    await open(START, { 'notepad_data.json': JSON.stringify([made]) });
     await until(() => document.querySelector('.file-item[data-id="made"]'), null, 'the restored note');
-    assert.strictEqual((await env.b.evaluate(storedNotes))[0].content, EDITOR_MADE, 'restore');
+    assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'restore');
     await env.b.evaluate(importFiles, [{ name: 'made.json', text: JSON.stringify([{ title: 'm', content: EDITOR_MADE }]) }]);
     await until(() => /导入/.test(document.getElementById('toast').textContent), null, 'the import toast');
-    assert.strictEqual((await env.b.evaluate(storedNotes))[0].content, EDITOR_MADE, 'import');
+    assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'import');
     assert.strictEqual(await env.b.evaluate(() => document.getElementById('contentEditor').innerHTML), EDITOR_MADE, 'shown');
   });
 }

@@ -2,7 +2,7 @@
 // The hostile-input cases in Chromium; tests/webkit/hostile.test.js runs
 // the same table in WebKitGTK.
 const test = require('node:test');
-const { launchBrowser } = require('./harness');
+const { launchBrowser } = require('../drivers/harness');
 const { defineHostileTests } = require('./hostile-cases');
 
 async function start() {

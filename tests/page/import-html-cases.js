@@ -7,10 +7,9 @@
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { until } = require('./case-fixture');
+const { note, storage, storedNotes, eventually } = require('./fixture');
 
-const NOTES_KEY = 'notepad_files_v4';
-const KEPT = { id: 'keep', name: '', title: '原有', content: '<div>原有内容</div>', updated: 1 };
+const KEPT = note('keep', { title: '原有', content: '<div>原有内容</div>' });
 
 // In the page: chooses `files` ({ name, text }) in the import chooser, as a
 // file list built with DataTransfer.
@@ -26,12 +25,11 @@ function chooseImportFiles(files) {
 // Imports `files` on a page holding one note; returns the notes made as
 // [name, title, content], first made first.
 async function importInto(open, files) {
-  const d = await open({ [NOTES_KEY]: JSON.stringify([KEPT]) });
+  const d = await open(storage({ notes: [KEPT] }));
   try {
     await d.evaluate(chooseImportFiles, files);
-    await until(d, () => d.evaluate(() => /导入/.test(document.getElementById('toast').textContent)), 'the import toast');
-    const stored = await d.evaluate((key) => JSON.parse(localStorage.getItem(key)), NOTES_KEY);
-    return stored.filter((f) => f.id !== KEPT.id).reverse().map((f) => [f.name, f.title, f.content]);
+    await eventually(() => d.evaluate(() => /导入/.test(document.getElementById('toast').textContent)), 'the import toast');
+    return (await storedNotes(d)).filter((f) => f.id !== KEPT.id).reverse().map((f) => [f.name, f.title, f.content]);
   } finally {
     await d.close();
   }

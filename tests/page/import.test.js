@@ -4,7 +4,8 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { useApp, waitInPage, chromiumOpener } = require('./harness');
+const { useApp, chromiumOpener } = require('../drivers/harness');
+const { imageFailed, waitInPage } = require('./fixture');
 const { defineHtmlImportTests } = require('./import-html-cases');
 const { note, storedNotes, openSidebar, listedIds, exportAndDownload } = require('./sidebar-fixture');
 
@@ -218,7 +219,7 @@ test.describe('hostile and broken files', () => {
     for (const f of stored) {
       await page.click(`.file-item[data-id="${f.id}"]`);
     }
-    await page.waitForTimeout(300);
+    await imageFailed(page, 'x');
     assert.deepStrictEqual(dialogs, []);
     assert.strictEqual(await page.title(), '记事本');
     assert.strictEqual(await page.evaluate(() => window.__pwned), undefined);

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const {
   note, openEditor, openEditing, storedNote, openNote, enterEdit, isEditing, editorHtml, selectRange, answerDialogs,
 } = require('./editor-fixture');

@@ -4,7 +4,7 @@
 // answer a tap once.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { note, openSidebar, listed, search, rightClick, hasRootClass } = require('./sidebar-fixture');
 const { enterEdit } = require('./editor-fixture');
 

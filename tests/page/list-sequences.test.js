@@ -5,7 +5,7 @@
 // as a fresh render lays it out, and a tap on a row must reach that row's note.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { note, openSidebar, listed, search, rightClick, chooseFilter } = require('./sidebar-fixture');
 const { enterEdit } = require('./editor-fixture');
 

@@ -5,7 +5,7 @@
 // pictures, files that are no picture, resizing, moving and the picture menu.
 
 const assert = require('node:assert');
-const { withNote, storedContent, editorHtml, toastText, until } = require('./case-fixture');
+const { withNote, storedContent, editorHtml, toastText, eventually } = require('./case-fixture');
 const pictureFiles = require('./picture-files');
 
 const ZWSP = '\u200B';
@@ -102,7 +102,7 @@ async function choosePicture(d, spec, item = 'album') {
 }
 
 function insertedOrRefused(d) {
-  return until(d, () => d.evaluate((msg) => !!document.querySelector('#contentEditor img') ||
+  return eventually(() => d.evaluate((msg) => !!document.querySelector('#contentEditor img') ||
     document.getElementById('toast').textContent === msg, NOT_A_PICTURE), 'the picture or the refusal', 15000);
 }
 

@@ -4,8 +4,8 @@
 // text meets 4.5:1 on its background in both; the rules by screen width.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, waitInPage } = require('./harness');
-const { note } = require('./editor-fixture');
+const { useApp } = require('../drivers/harness');
+const { note, openPage, waitInPage } = require('./fixture');
 const { rightClick } = require('./sidebar-fixture');
 
 const NOTES = [note('a', { content: '<div>正文</div>' }), note('b')];
@@ -72,10 +72,7 @@ function expected(theme) {
 }
 
 async function openWithTheme(app, theme, extra = {}) {
-  const { page, context } = await app.open({
-    storage: { notepad_files_v4: JSON.stringify(NOTES), notepad_settings_v1: JSON.stringify({ theme }) },
-    ...extra,
-  });
+  const { page, context } = await openPage(app, { notes: NOTES, settings: { theme }, ...extra });
   await page.click('.file-item[data-id="a"]');
   // A find hit as the find panel marks it (marks are never stored).
   await page.evaluate(() => document.getElementById('contentEditor').firstChild
@@ -186,9 +183,7 @@ test.describe('rules by screen width', { timeout: 120000 }, () => {
   });
 
   test('simple mode keeps three tool buttons, one insert item and the three sizes', async () => {
-    const { page } = await app.open({
-      storage: { notepad_files_v4: JSON.stringify(NOTES), notepad_settings_v1: JSON.stringify({ mode: 'simple' }) },
-    });
+    const { page } = await openPage(app, { notes: NOTES, settings: { mode: 'simple' } });
     const shown = (sel) => page.evaluate((s) => Array.from(document.querySelectorAll(s))
       .filter((el) => getComputedStyle(el).display !== 'none').length, sel);
     assert.deepStrictEqual(

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, eventually } = require('./harness');
+const { useApp, eventually } = require('../drivers/harness');
 const {
   note, storedNotes, openSidebar, listedIds, search, chooseFilter, rightClick, hasRootClass, answerDialogs, toastText,
 } = require('./sidebar-fixture');

@@ -2,9 +2,9 @@
 // Settings: validation of stored values, the dialog, theme and mode.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, eventually } = require('./harness');
+const { useApp } = require('../drivers/harness');
+const { SETTINGS_KEY: KEY, openPage, eventually } = require('./fixture');
 
-const KEY = 'notepad_settings_v1';
 const NOTES = JSON.stringify([
   { id: 't', title: 'T', trashed: true, trashedAt: Date.now() },
   { id: 'a', title: 'A', updated: 1 },
@@ -24,9 +24,7 @@ function themeState(page) {
 }
 
 async function openWithSettings(app, value, extra = {}) {
-  const storage = { notepad_files_v4: NOTES };
-  if (value !== undefined) storage[KEY] = value;
-  return app.open({ storage, ...extra });
+  return openPage(app, { notes: NOTES, settings: value, ...extra });
 }
 
 test.describe('stored settings', () => {

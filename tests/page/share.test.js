@@ -1,7 +1,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, waitInPage } = require('./harness');
+const { useApp } = require('../drivers/harness');
+const { waitInPage } = require('./fixture');
 const { note, storedNotes, openSidebar, toastText, listedIds } = require('./sidebar-fixture');
 
 // A fake share facility set before the page loads: `mode` says how each
@@ -48,8 +49,9 @@ async function share(page, how) {
   await page.click('#shareBtnView');
   assert.strictEqual(await page.isVisible('#shareMask'), true);
   await page.click(`#shareMask [data-share="${how}"]`);
+  // The sheet closes in the same step that tells of a failure: once it is
+  // closed, a toast that is not shown will not come.
   await waitInPage(page, () => document.getElementById('shareMask').hidden, null, 'the share sheet to close');
-  await page.waitForTimeout(50);
   return { shares: await page.evaluate(() => window.__shares), toast: await toastText(page) };
 }
 

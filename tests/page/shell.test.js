@@ -3,7 +3,8 @@
 // page is hidden or unloaded.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, createFakeHost, loadUnits, eventually } = require('./harness');
+const { useApp, createFakeHost, loadUnits } = require('../drivers/harness');
+const { openPage, stopClock, storedNote, eventually } = require('./fixture');
 
 const NOTES = JSON.stringify([
   { id: 't', title: 'T', trashed: true, trashedAt: Date.now() },
@@ -11,12 +12,8 @@ const NOTES = JSON.stringify([
   { id: 'p', title: 'P', pinned: true, updated: 1 },
 ]);
 
-// Fake timers that move only when the test runs them. Playwright's own
-// waiting needs animation frames, so tests on a paused clock use the DOM.
-async function pauseClock(page) {
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
-}
+// Tests on a stopped clock (stopClock) wait through the DOM: Playwright's
+// own waiting needs animation frames.
 
 function toastState(page) {
   return page.$eval('#toast', (t) => [t.classList.contains('show'), t.textContent]);
@@ -26,7 +23,7 @@ test.describe('toast', () => {
   const app = useApp(test);
 
   test('a new toast replaces the text at once and runs its full time', async () => {
-    const { page } = await app.open({ beforeLoad: pauseClock });
+    const { page } = await app.open({ beforeLoad: stopClock });
     await loadUnits(page, ['toast.js'], ['toast']);
     await page.evaluate(() => window.__units.toast('first'));
     await page.clock.runFor(1000);
@@ -63,16 +60,14 @@ test.describe('shell', () => {
   const app = useApp(test);
 
   test('first-note opening takes the first stored note outside the trash', async () => {
-    const { page } = await app.open({
-      storage: { notepad_files_v4: NOTES, notepad_settings_v1: '{"autoSelectFirst":true}' },
-    });
+    const { page } = await openPage(app, { notes: NOTES, settings: { autoSelectFirst: true } });
     await eventually(async () => (await page.inputValue('#titleInput')) === 'A', 'note A open');
     const listed = await page.$$eval('.file-item', (els) => els.map((e) => e.dataset.id));
     assert.strictEqual(listed[0], 'p', 'the pinned note is listed first but not opened');
   });
 
   test('Escape leaves multi-selection and clears it', async () => {
-    const { page } = await app.open({ storage: { notepad_files_v4: NOTES } });
+    const { page } = await openPage(app, { notes: NOTES });
     await page.click('.file-item[data-id="a"]', { button: 'right' });
     await page.waitForSelector('#app.selecting');
     await page.keyboard.press('Escape');
@@ -83,9 +78,7 @@ test.describe('shell', () => {
   test('Back closes an open panel, then leaves multi-selection, then gives way', async () => {
     // The note opens by itself: a click on its row would make the right
     // click below fall within the context-menu guard.
-    const { page } = await app.open({
-      storage: { notepad_files_v4: NOTES, notepad_settings_v1: '{"autoSelectFirst":true}' },
-    });
+    const { page } = await openPage(app, { notes: NOTES, settings: { autoSelectFirst: true } });
     await eventually(async () => (await page.inputValue('#titleInput')) === 'A', 'note A open');
     await page.dblclick('#contentEditor');
     await page.waitForSelector('#app.editing');
@@ -113,7 +106,7 @@ test.describe('shell', () => {
   test('hiding or unloading the page stores a pending edit and writes the backup at once', async () => {
     for (const leave of ['hide', 'unload']) {
       const host = createFakeHost();
-      const { page, context } = await app.open({ host, storage: { notepad_files_v4: NOTES }, beforeLoad: pauseClock });
+      const { page, context } = await openPage(app, { host, notes: NOTES, beforeLoad: stopClock });
       await eventually(() => page.$('.file-item[data-id="a"]'), 'list');
       await page.$eval('.file-item[data-id="a"]', (el) => el.click());
       await page.$eval('#contentEditor', (el) => el.dispatchEvent(new MouseEvent('dblclick', { bubbles: true })));
@@ -138,8 +131,7 @@ test.describe('shell', () => {
           window.dispatchEvent(new Event('beforeunload'));
         }
       }, leave);
-      const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('notepad_files_v4')));
-      assert.strictEqual(stored.find((f) => f.id === 'a').content, 'alpha typed', leave);
+      assert.strictEqual((await storedNote(page, 'a')).content, 'alpha typed', leave);
       await eventually(() => host.calls.filter((c) => c.name === 'save_to_downloads').length === 2, leave + ' backup');
       assert.strictEqual(JSON.parse(host.downloads.get('notepad_data.json')).find((f) => f.id === 'a').content,
         'alpha typed');

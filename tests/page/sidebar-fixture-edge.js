@@ -2,7 +2,7 @@
 // Shared steps of the sidebar edge tests: the page at a given width over a
 // few notes, where the arrow and the handle are, and what the sidebar shows.
 
-const { note, pauseClock } = require('./editor-fixture');
+const { note, openPage, stopClock } = require('./fixture');
 
 const WIDTH_KEY = 'notepad_sidebar_width';
 const COLLAPSED_KEY = 'notepad_sidebar_collapsed';
@@ -13,14 +13,8 @@ const NOTES = [note('a', { content: '<div>第一行文字</div>' }), note('b')];
 // `settings` the stored settings. With `still`, the page's clock is stopped
 // once it has started, so timers fire only when a test runs the clock on.
 async function openAtWidth(app, width, { storage = {}, settings = {}, still = false } = {}) {
-  const opened = await app.open({
-    viewport: { width, height: HEIGHT },
-    storage: { notepad_files_v4: JSON.stringify(NOTES), notepad_settings_v1: JSON.stringify(settings), ...storage },
-  });
-  if (still) {
-    await opened.page.clock.install();
-    await pauseClock(opened.page);
-  }
+  const opened = await openPage(app, { viewport: { width, height: HEIGHT }, notes: NOTES, settings, extra: storage });
+  if (still) await stopClock(opened.page);
   return opened;
 }
 

@@ -1,19 +1,14 @@
 'use strict';
 // Shared steps of the sidebar tests: opening the page over stored notes,
-// reading the note list as the user sees it, and driving the filter.
+// reading the note list as the user sees it, and driving the filter (the
+// shared helpers are in fixture.js).
 
-const { note, storedNotes } = require('./editor-fixture');
+const { note, openPage, storedNotes, answerDialogs } = require('./fixture');
 
 // Opens the page over notes, settings and categories. `time` fixes the page's
 // clock (milliseconds since the epoch) before anything runs.
-async function openSidebar(app, { notes = [], settings = {}, categories, time, initScript, viewport } = {}) {
-  const storage = {
-    notepad_files_v4: JSON.stringify(notes),
-    notepad_settings_v1: JSON.stringify(settings),
-  };
-  if (categories) storage.notepad_categories_v1 = JSON.stringify(categories);
-  const beforeLoad = time === undefined ? undefined : (page) => page.clock.setFixedTime(time);
-  return app.open({ storage, beforeLoad, initScript, viewport });
+function openSidebar(app, { notes = [], settings = {}, categories, time, initScript, viewport } = {}) {
+  return openPage(app, { notes, settings, categories, time, initScript, viewport });
 }
 
 // The list from top to bottom: rows as { id, name, html, classes }, group
@@ -72,20 +67,6 @@ async function rightClick(page, id) {
 
 function hasRootClass(page, cls) {
   return page.evaluate((c) => document.getElementById('app').classList.contains(c), cls);
-}
-
-// Answers browser dialogs in turn: a string is typed into a prompt (or
-// accepts a confirm), true accepts, null cancels. Records every message.
-function answerDialogs(page, answers) {
-  const messages = [];
-  page.on('dialog', (d) => {
-    messages.push(d.message());
-    const answer = answers.length ? answers.shift() : null;
-    if (answer === null) d.dismiss();
-    else if (answer === true) d.accept();
-    else d.accept(answer);
-  });
-  return messages;
 }
 
 function toastText(page) {

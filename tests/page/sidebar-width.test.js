@@ -3,7 +3,7 @@
 // handle by mouse and by touch, and the touch drag on the arrow.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('./harness');
+const { useApp } = require('../drivers/harness');
 const { finger, tick } = require('./gesture-fixture');
 const {
   WIDTH_KEY, openAtWidth, centreOf, settledSidebar, stored, rootHas,

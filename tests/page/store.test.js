@@ -3,7 +3,10 @@
 // the legacy key, trash expiry and the storage-full warning.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp, createFakeHost, loadUnits, eventually } = require('./harness');
+const { useApp, createFakeHost, loadUnits } = require('../drivers/harness');
+const {
+  NOTES_KEY, CATEGORIES_KEY, note, openPage, storedText: stored, imageFailed, eventually,
+} = require('./fixture');
 
 const DAY = 24 * 60 * 60 * 1000;
 const STORE_STUBS = `
@@ -23,13 +26,8 @@ const STORE_EXPORTS = [
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
 ];
 
-function note(id, extra = {}) {
-  return { id, name: '', title: id.toUpperCase(), content: '', updated: 1, category: '', trashed: false, ...extra };
-}
-
-function stored(page, key) {
-  return page.evaluate((k) => localStorage.getItem(k), key);
-}
+// The names under which a damaged list is kept aside.
+const DAMAGED = new RegExp(`^${NOTES_KEY}_damaged_\\d+$`);
 
 // Puts `text` into the open note's body as typing would and stores it at once.
 function typeAndFlush(page, text) {
@@ -87,7 +85,7 @@ test.describe('note store helpers', () => {
 
   test('htmlToText never runs handlers in the body', async () => {
     await page.evaluate(() => window.__units.htmlToText('<img src="x:" onerror="window.__ran = 1">text'));
-    await page.waitForTimeout(50);
+    await imageFailed(page, 'x:');
     assert.strictEqual(await page.evaluate(() => window.__ran), undefined);
   });
 
@@ -210,14 +208,14 @@ test.describe('note store helpers', () => {
       ['[]', []],
     ];
     for (const [raw, expected] of cases) {
-      const got = await page.evaluate((r) => {
-        if (r === null) localStorage.removeItem('notepad_categories_v1');
-        else localStorage.setItem('notepad_categories_v1', r);
+      const got = await page.evaluate(([key, r]) => {
+        if (r === null) localStorage.removeItem(key);
+        else localStorage.setItem(key, r);
         const u = window.__units;
         u.setCategories(['keep']);
         u.loadCategories();
         return u.getState().categories;
-      }, raw);
+      }, [CATEGORIES_KEY, raw]);
       assert.deepStrictEqual(got, expected, String(raw));
     }
   });
@@ -229,7 +227,7 @@ test.describe('local persistence', () => {
   test('a damaged list loads normalised and is backed up in that form', async () => {
     const host = createFakeHost();
     const list = [null, {}, { id: '' }, { id: 'a', title: 'A', category: 7, trashed: 'y', updated: 1 }];
-    const { page, context } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify(list) } });
+    const { page, context } = await openPage(app, { host, notes: list });
     await eventually(() => host.downloads.has('notepad_data.json'), 'backup write');
     assert.deepStrictEqual(JSON.parse(host.downloads.get('notepad_data.json')),
       [{ id: 'a', title: 'A', category: '', trashed: true, updated: 1 }]);
@@ -240,9 +238,9 @@ test.describe('local persistence', () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事', content: '', updated: 1 }]);
     const { page, context } = await app.open({ storage: { notepad_files_v3: legacy } });
     await page.waitForSelector('.file-item[data-id="old"]');
-    assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
+    assert.strictEqual(await stored(page), null);
     await page.click('#newFileBtn');
-    const current = JSON.parse(await stored(page, 'notepad_files_v4'));
+    const current = JSON.parse(await stored(page));
     assert.deepStrictEqual(current.map((f) => f.id).slice(-1), ['old']);
     assert.strictEqual(await stored(page, 'notepad_files_v3'), legacy);
     await context.close();
@@ -251,12 +249,12 @@ test.describe('local persistence', () => {
   test('a damaged current list is kept aside, told, and does not fall back to the legacy key', async () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事' }]);
     for (const damaged of ['[{"id":"a","title":"半截', '{"id":"a"}']) {
-      const { page, context } = await app.open({ storage: { notepad_files_v4: damaged, notepad_files_v3: legacy } });
-      const current = JSON.parse(await eventually(() => stored(page, 'notepad_files_v4'), 'first note stored'));
+      const { page, context } = await openPage(app, { notes: damaged, extra: { notepad_files_v3: legacy } });
+      const current = JSON.parse(await eventually(() => stored(page), 'first note stored'));
       assert.strictEqual(current.length, 1);
       assert.strictEqual(current[0].name, '新记事');
-      const aside = await page.evaluate(() => Object.keys(localStorage)
-        .filter((k) => /^notepad_files_v4_damaged_\d+$/.test(k)).map((k) => localStorage.getItem(k)));
+      const aside = await page.evaluate((pattern) => Object.keys(localStorage)
+        .filter((k) => new RegExp(pattern).test(k)).map((k) => localStorage.getItem(k)), DAMAGED.source);
       assert.deepStrictEqual(aside, [damaged]);
       assert.strictEqual(await page.textContent('#toast'), '本地记事数据已损坏，原内容已另行保留');
       await context.close();
@@ -270,30 +268,27 @@ test.describe('local persistence', () => {
       { id: 'gone', title: 'G', trashed: true, trashedAt: now - 10 * DAY - 1 },
       { id: 'live', title: 'L' },
     ];
-    const { page, context } = await app.open({
-      storage: { notepad_files_v4: JSON.stringify(list) },
-      beforeLoad: (p) => p.clock.setFixedTime(now),
-    });
-    const saved = JSON.parse(await stored(page, 'notepad_files_v4'));
+    const { page, context } = await openPage(app, { notes: list, time: now });
+    const saved = JSON.parse(await stored(page));
     assert.deepStrictEqual(saved.map((f) => f.id), ['keep', 'live']);
     await context.close();
   });
 
   test('a full storage with no database shows the warning and still schedules the backup', async () => {
     const host = createFakeHost();
-    const { page, context } = await app.open({
+    const { page, context } = await openPage(app, {
       host,
-      storage: { notepad_files_v4: JSON.stringify([{ id: 'a', title: 'A' }]) },
-      initScript: () => {
+      notes: [{ id: 'a', title: 'A' }],
+      initScript: `(${(notesKey) => {
         const setItem = Storage.prototype.setItem;
         Storage.prototype.setItem = function (key, value) {
-          if (key === 'notepad_files_v4' && location.pathname === '/index.html') {
+          if (key === notesKey && location.pathname === '/index.html') {
             throw new DOMException('quota', 'QuotaExceededError');
           }
           return setItem.call(this, key, value);
         };
         IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); };
-      },
+      }})(${JSON.stringify(NOTES_KEY)})`,
     });
     await page.waitForSelector('.file-item[data-id="a"]');
     await page.click('#newFileBtn');
@@ -301,13 +296,13 @@ test.describe('local persistence', () => {
     assert.strictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
     await eventually(() => host.calls.some((c) => c.name === 'save_to_downloads' && JSON.parse(c.args.data).length === 2),
       'backup of both notes');
-    assert.strictEqual(await stored(page, 'notepad_files_v4'), JSON.stringify([{ id: 'a', title: 'A' }]));
+    assert.strictEqual(await stored(page), JSON.stringify([{ id: 'a', title: 'A' }]));
     await context.close();
   });
 
   test('a list past the quota moves to the database for good and comes back at the next start', async () => {
     const host = createFakeHost();
-    const { page, context } = await app.open({ host, storage: { notepad_files_v4: JSON.stringify([note('a')]) } });
+    const { page, context } = await openPage(app, { host, notes: [note('a')] });
     await page.waitForSelector('.file-item[data-id="a"]');
     await page.evaluate(() => window.__notepad.flush());
     // 12 million characters: past every engine's local-storage quota.
@@ -316,7 +311,7 @@ test.describe('local persistence', () => {
     await typeAndFlush(page, big);
     await eventually(() => stored(page, 'notepad_files_home'), 'the marker');
     assert.strictEqual(await stored(page, 'notepad_files_home'), 'indexeddb');
-    assert.strictEqual(await stored(page, 'notepad_files_v4'), null, 'no older copy left behind');
+    assert.strictEqual(await stored(page), null, 'no older copy left behind');
     assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
 
     // A 12 MB list takes a while to read back on a busy machine.
@@ -330,7 +325,7 @@ test.describe('local persistence', () => {
     // Later saves go to the database too, even small ones, and come back.
     await page.click('.file-item[data-id="a"]');
     await typeAndFlush(page, 'after the move');
-    assert.strictEqual(await stored(page, 'notepad_files_v4'), null);
+    assert.strictEqual(await stored(page), null);
     host.downloads.delete('notepad_data.json'); // only the database can give it back
     await page.reload();
     await page.click('.file-item[data-id="a"]');
@@ -379,12 +374,12 @@ test.describe('local persistence', () => {
     await page.click('#newFileBtn');
     await typeAndFlush(page, 'first words');
     await typeAndFlush(page, 'second words');
-    const record = await page.evaluate(() => new Promise((resolve) => {
+    const record = await page.evaluate((key) => new Promise((resolve) => {
       indexedDB.open('notepad', 1).onsuccess = (e) => {
-        const request = e.target.result.transaction('texts').objectStore('texts').get('notepad_files_v4');
+        const request = e.target.result.transaction('texts').objectStore('texts').get(key);
         request.onsuccess = () => resolve(request.result);
       };
-    }));
+    }), NOTES_KEY);
     assert.strictEqual(typeof record, 'string');
     assert.ok(JSON.parse(record).some((f) => f.content === 'second words'), record);
     assert.strictEqual(await page.evaluate(() => window.__blobPuts), 1, 'later saves go as text at once');
@@ -408,22 +403,22 @@ test.describe('local persistence', () => {
       const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
       if (record !== undefined) {
         // The restored list is stored first; the damaged record goes over it.
-        await eventually(async () => (await databaseKeys(page)).includes('notepad_files_v4'), 'the restored list stored');
-        await page.evaluate((text) => new Promise((resolve) => {
+        await eventually(async () => (await databaseKeys(page)).includes(NOTES_KEY), 'the restored list stored');
+        await page.evaluate(([key, text]) => new Promise((resolve) => {
           const open = indexedDB.open('notepad', 1);
           open.onupgradeneeded = () => open.result.createObjectStore('texts');
           open.onsuccess = () => {
             const tx = open.result.transaction('texts', 'readwrite');
-            tx.objectStore('texts').put(text, 'notepad_files_v4');
+            tx.objectStore('texts').put(text, key);
             tx.oncomplete = () => { open.result.close(); resolve(); };
           };
-        }), record);
+        }), [NOTES_KEY, record]);
         await page.reload();
       }
       await page.waitForSelector('.file-item[data-id="b"]');
       if (record !== undefined) {
         const aside = await databaseKeys(page);
-        assert.ok(aside.some((k) => /^notepad_files_v4_damaged_\d+$/.test(k)), String(aside));
+        assert.ok(aside.some((k) => DAMAGED.test(k)), String(aside));
       }
       await context.close();
     }

@@ -3,7 +3,7 @@ the list into IndexedDB, and every later start must give every note back.
 Each start is checked with the backup removed first, so only the database
 can have given the notes back, and adds a line of its own."""
 
-from hostdriver import AppHome, wait_for
+from hostdriver import NOTES_KEY, AppHome, wait_for
 from soak_support import BACKUP, Problems, backup_notes, end_app, expect_clean_exit, start_app, texts
 
 NOTE_COUNT = 24
@@ -53,7 +53,7 @@ def soak(runs):
     lines, whole = [], 0
     try:
         home.seed_notes(expected)
-        megabytes = len(home.read_local_storage()["notepad_files_v4"].encode()) / 1e6
+        megabytes = len(home.read_local_storage()[NOTES_KEY].encode()) / 1e6
         for run in range(0, runs + 1):  # run 0 moves the list into the database
             line = f" start {run} 5{run:03d}"
             home.remove_download(BACKUP)

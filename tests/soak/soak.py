@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Soak runs of the real app (build/notepad-desktop), by hand, not by ctest:
 
-    xvfb-run -a dbus-run-session -- python3 tests/soak/soak.py [--runs N] [SCENARIO ...]
+    bash tests/drivers/with-xvfb.sh dbus-run-session -- python3 tests/soak/soak.py [--runs N] [SCENARIO ...]
 
 Every scenario runs at its own count unless --runs N sets them all (a quick
 try); with no names, all of them run in the order below. Each prints one PASS

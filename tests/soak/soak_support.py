@@ -10,7 +10,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "desktop", "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "drivers"))
 from hostdriver import App  # noqa: E402
 
 HOST = os.environ.get("NP_HOST_EXE", os.path.join(ROOT, "build", "notepad-desktop"))

@@ -3,6 +3,6 @@
 // engine of the Linux app: MiniBrowser driven through WebKitWebDriver.
 const test = require('node:test');
 const { defineFormattingTests } = require('../page/formatting-cases');
-const { useWebKit } = require('./webdriver');
+const { useWebKit } = require('../drivers/webdriver');
 
 defineFormattingTests(test, useWebKit(test));

@@ -3,6 +3,6 @@
 // engine of the Linux app: MiniBrowser driven through WebKitWebDriver.
 const test = require('node:test');
 const { defineHostileTests } = require('../page/hostile-cases');
-const { startWebKit } = require('./webdriver');
+const { startWebKit } = require('../drivers/webdriver');
 
 test.describe('hostile input', () => defineHostileTests(test, startWebKit));

@@ -2,6 +2,6 @@
 // The picture cases of tests/page/media-cases.js in WebKitGTK.
 const test = require('node:test');
 const { defineMediaTests } = require('../page/media-cases');
-const { useWebKit } = require('./webdriver');
+const { useWebKit } = require('../drivers/webdriver');
 
 defineMediaTests(test, useWebKit(test));

@@ -1,13 +1,13 @@
 """Export from the host in the real app (WebKitGTK): Ctrl+Shift+E runs the
 page's export, whose download lands in Downloads and never overwrites
-(see hostdriver.py)."""
+(see tests/drivers/hostdriver.py)."""
 
 import datetime
 import json
 import os
 import unittest
 
-from hostdriver import App, AppHome, wait_for
+from hostdriver import NOTES_KEY, App, AppHome, wait_for
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
@@ -25,7 +25,7 @@ class HostExport(unittest.TestCase):
         self.addCleanup(lambda: self.app and self.app.kill())
 
     def start(self, notes):
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(notes, ensure_ascii=False)})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(notes, ensure_ascii=False)})
         self.app = App(HOST, self.home)
         self.app.wait_window()
         self.app.wait_painted()

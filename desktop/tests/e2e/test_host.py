@@ -1,4 +1,4 @@
-"""End-to-end tests of the host executable (see hostdriver.py).
+"""End-to-end tests of the host executable (see tests/drivers/hostdriver.py).
 
 Environment (set by ctest): NP_HOST_EXE, the executable; NP_PROBE_EXE, the same
 shell serving bridge_probe.html.

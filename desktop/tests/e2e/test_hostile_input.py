@@ -1,13 +1,13 @@
 """Hostile files in Downloads against the real app (WebKitGTK): a backup whose
-notes try to save files of their own, and a FIFO in place of the backup (see
-hostdriver.py; the page-side counterpart, navigations no user started, is in
-bridge_probe.html)."""
+notes try to save files of their own, and a FIFO in place of the backup
+(see tests/drivers/hostdriver.py; the page-side counterpart, navigations no
+user started, is in bridge_probe.html)."""
 
 import json
 import os
 import unittest
 
-from hostdriver import SETTINGS, App, AppHome, wait_for
+from hostdriver import SETTINGS, SETTINGS_KEY, App, AppHome, wait_for
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 BACKUPS = ["notepad_categories.json", "notepad_data.json"]
@@ -46,7 +46,7 @@ class HostileDownloads(unittest.TestCase):
         return sorted(os.listdir(self.home.downloads))
 
     def test_notes_restored_from_a_backup_save_no_file_of_their_own(self):
-        self.home.write_local_storage({"notepad_settings_v1": json.dumps(SETTINGS)})  # opens the first note
+        self.home.write_local_storage({SETTINGS_KEY: json.dumps(SETTINGS)})  # opens the first note
         notes = [note("f_1_refresh", "刷新", SMUGGLED_REFRESH + PLAIN_REFRESH + DATA_LINK),
                  note("f_2_link", "链接", DATA_LINK)]
         self.home.seed_download("notepad_data.json", json.dumps(notes, ensure_ascii=False))

@@ -1,11 +1,11 @@
-"""Notes past WebKit's local-storage quota in the real app (see hostdriver.py):
+"""Notes past WebKit's local-storage quota in the real app (see tests/drivers/hostdriver.py):
 the list moves to IndexedDB and is read from there at the next start."""
 
 import json
 import os
 import unittest
 
-from hostdriver import App, AppHome, wait_for, window_geometry
+from hostdriver import NOTES_KEY, SETTINGS_KEY, App, AppHome, wait_for, window_geometry
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 # WebKit refuses a local-storage value of about 5 MiB; this list is larger.
@@ -41,8 +41,8 @@ class NotesPastTheQuota(unittest.TestCase):
         notes = [{"id": "f_1_small", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000},
                  {"id": "f_2_big", "name": "", "title": "大", "content": BIG_BODY, "updated": 1_700_000_000_000}]
         self.home.write_local_storage({
-            "notepad_files_v4": json.dumps(notes, ensure_ascii=False),
-            "notepad_settings_v1": json.dumps({
+            NOTES_KEY: json.dumps(notes, ensure_ascii=False),
+            SETTINGS_KEY: json.dumps({
                 "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
                 "bulkDeleteWarn": True, "editEnter": "click"})})
         # The first start's save moves the list; the second start's saves write it to the database anew.
@@ -57,7 +57,7 @@ class NotesPastTheQuota(unittest.TestCase):
 
             stored = self.home.read_local_storage()
             self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
-            self.assertFalse("notepad_files_v4" in stored, "no older copy may win later")
+            self.assertFalse(NOTES_KEY in stored, "no older copy may win later")
             # Without the backup, only the database can give the notes back.
             os.remove(self.home.download_path("notepad_data.json"))
 

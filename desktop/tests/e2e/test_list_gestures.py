@@ -1,15 +1,15 @@
 """Note-list gestures in the real app (WebKitGTK): taps, long presses, the
 context menu, selecting, and drag reordering with the mouse, driven through
-X11 (see hostdriver.py). What the list shows is read from the window's
-pixels; the stored order from the backup the page writes to Downloads after
-each change."""
+X11 (see tests/drivers/hostdriver.py). What the list shows is read from the
+window's pixels; the stored order from the backup the page writes to
+Downloads after each change."""
 
 import json
 import os
 import time
 import unittest
 
-from hostdriver import X11, App, AppHome, wait_for, xdotool
+from hostdriver import NOTES_KEY, SETTINGS_KEY, X11, App, AppHome, wait_for, xdotool
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
@@ -44,8 +44,8 @@ class ListGestures(unittest.TestCase):
         self.home = AppHome()
         self.addCleanup(self.home.remove)
         self.notes = [note(i) for i in range(30)]
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(self.notes, ensure_ascii=False),
-                                       "notepad_settings_v1": SETTINGS})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(self.notes, ensure_ascii=False),
+                                       SETTINGS_KEY: SETTINGS})
         self.app = App(HOST, self.home)
         self.addCleanup(self.app.kill)
         self.window = self.app.wait_window()
@@ -116,18 +116,20 @@ class ListGestures(unittest.TestCase):
         order = ["n5"] + ids[:5] + ids[6:]
         self.wait_order(order, "n5 first")
 
+        # A drag called off with Escape stores nothing: the next drop stores
+        # the order with its own move alone (row 8 dropped above row 3).
+        self.drag(8, ROW_TOP + 3, before_release=lambda: self.app.press("Escape"))
+        self.drag(8, ROW_TOP + 3 * ROW_HEIGHT + 3)
+        order = order[:3] + [order[8]] + order[3:8] + order[9:]
+        self.wait_order(order, "row 8 above row 3, and nothing of the drag called off")
+        self.assertEqual(len(set(self.stored_order())), 30)
+
         # Held in the bottom edge band, the list keeps scrolling. Dropped
         # there without that, the note would land 14th, where the band lay at
         # first; a busy machine draws few frames, so two rows more will do.
         self.drag(1, LIST_BOTTOM - 10, before_release=lambda: time.sleep(5))
-        wait_for(lambda: self.stored_order() != order, timeout=10, what="the second drop")
+        wait_for(lambda: self.stored_order() != order, timeout=10, what="the drop in the edge band")
         self.assertGreaterEqual(self.stored_order().index("n0"), 16)
-        order = self.stored_order()
-
-        self.drag(8, ROW_TOP + 3, before_release=lambda: self.app.press("Escape"))
-        time.sleep(1.5)
-        self.assertEqual(self.stored_order(), order)
-        self.assertEqual(len(set(order)), 30)
 
     def test_taps_long_presses_and_the_context_menu(self):
         self.tap(1)

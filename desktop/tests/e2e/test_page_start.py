@@ -1,11 +1,11 @@
 """The page's start-up in the real app (WebKitGTK): first start, a restart
-with local notes, and a restore from the Downloads backup (see hostdriver.py)."""
+with local notes, and a restore from the Downloads backup (see tests/drivers/hostdriver.py)."""
 
 import json
 import os
 import unittest
 
-from hostdriver import App, AppHome, wait_for
+from hostdriver import CATEGORIES_KEY, NOTES_KEY, App, AppHome, wait_for
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
@@ -30,13 +30,13 @@ class PageStart(unittest.TestCase):
         return value
 
     def stored_notes(self):
-        text = self.home.read_local_storage().get("notepad_files_v4")
+        text = self.home.read_local_storage().get(NOTES_KEY)
         return json.loads(text) if text else None
 
     def test_first_start_makes_one_note_and_writes_both_backup_files(self):
         backup = self.run_app_until(lambda: self.home.read_download("notepad_categories.json") is not None
                                     and self.home.read_download("notepad_data.json"), "the first backup")
-        stored = self.home.read_local_storage()["notepad_files_v4"]
+        stored = self.home.read_local_storage()[NOTES_KEY]
         self.assertEqual(backup, stored, "the backup holds exactly the stored list")
         (first,) = json.loads(backup)
         self.assertEqual(first["name"], "新记事")
@@ -48,8 +48,8 @@ class PageStart(unittest.TestCase):
 
     def test_a_restart_keeps_the_local_notes_and_writes_them_out_as_the_backup(self):
         notes = [note("f_1_local", "本地记事", "<div>正文</div>", 1_700_000_000_000)]
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(notes),
-                                       "notepad_categories_v1": json.dumps(["工作"], ensure_ascii=False)})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(notes),
+                                       CATEGORIES_KEY: json.dumps(["工作"], ensure_ascii=False)})
         backup = self.run_app_until(lambda: self.home.read_download("notepad_data.json"), "the backup")
         self.assertEqual(json.loads(backup), notes)
         self.assertEqual(self.home.read_download("notepad_categories.json"), '["工作"]')
@@ -62,7 +62,7 @@ class PageStart(unittest.TestCase):
         restored = self.run_app_until(self.stored_notes, "the restored notes in local storage")
         self.assertEqual([n["id"] for n in restored], ["f_2_backup"])
         self.assertEqual(restored[0]["content"], "<div>保留<b>格式</b></div>")
-        self.assertEqual(self.home.read_local_storage()["notepad_categories_v1"], '["生活"]')
+        self.assertEqual(self.home.read_local_storage()[CATEGORIES_KEY], '["生活"]')
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 """The sidebar's width in the real app (WebKitGTK): dragged by the mouse on
 the handle, held to 25–50 % of the window, and kept across a restart. The
-sidebar's edge is read from the window's pixels (see hostdriver.py)."""
+sidebar's edge is read from the window's pixels (see tests/drivers/hostdriver.py)."""
 
 import json
 import os
 import time
 import unittest
 
-from hostdriver import X11, App, AppHome, wait_for, window_geometry, xdotool
+from hostdriver import (
+    NOTES_KEY, SETTINGS_KEY, X11, App, AppHome,
+    wait_for, window_geometry, xdotool,
+)
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
@@ -25,8 +28,8 @@ class SidebarWidth(unittest.TestCase):
         # Rows of text down the list, which the check for a painted page looks for.
         notes = [{"id": f"n{i}", "name": "", "title": f"记事 {i}", "content": "", "updated": 1_700_000_000_000 + i,
                   "category": "", "trashed": False} for i in range(12)]
-        self.home.write_local_storage({"notepad_files_v4": json.dumps(notes, ensure_ascii=False),
-                                       "notepad_settings_v1": SETTINGS})
+        self.home.write_local_storage({NOTES_KEY: json.dumps(notes, ensure_ascii=False),
+                                       SETTINGS_KEY: SETTINGS})
         self.x11 = X11()
         self.addCleanup(self.x11.close)
 

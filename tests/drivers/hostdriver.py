@@ -4,7 +4,8 @@ The app has no options or environment variables of its own, so everything
 goes through what a user's session offers: a temporary HOME with its XDG
 folders, X11 (xdotool and Xlib) for windows, keys and polite closing, the
 backup files in Downloads, and WebKit's local-storage database in the app's
-data folder. Standard library only; run under xvfb-run and dbus-run-session.
+data folder. Standard library only; run under tests/drivers/with-xvfb.sh and
+dbus-run-session.
 """
 
 import ctypes
@@ -17,6 +18,10 @@ import tempfile
 import time
 
 APP_ID = "com.quorin.notepad"
+# The page's local-storage keys.
+NOTES_KEY = "notepad_files_v4"
+SETTINGS_KEY = "notepad_settings_v1"
+CATEGORIES_KEY = "notepad_categories_v1"
 TITLE = "青禾记事"
 # The page's settings with the first note opened at start; a click enters edit mode.
 SETTINGS = {"theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
@@ -124,12 +129,12 @@ class AppHome:
 
     def seed_notes(self, notes):
         """A profile holding these notes, the first opened at start; only while the app is not running."""
-        self.write_local_storage({"notepad_files_v4": json.dumps(notes, ensure_ascii=False),
-                                  "notepad_settings_v1": json.dumps(SETTINGS)})
+        self.write_local_storage({NOTES_KEY: json.dumps(notes, ensure_ascii=False),
+                                  SETTINGS_KEY: json.dumps(SETTINGS)})
 
     def stored_notes(self):
         """The note list in local storage (empty when it lives elsewhere)."""
-        return json.loads(self.read_local_storage().get("notepad_files_v4", "[]"))
+        return json.loads(self.read_local_storage().get(NOTES_KEY, "[]"))
 
 
 class _ClientMessage(ctypes.Structure):

@@ -1,12 +1,12 @@
 'use strict';
 // A small W3C WebDriver client (Node's own http) for WebKitWebDriver, which
 // drives WebKitGTK's MiniBrowser in automation mode: the engine of the Linux
-// app. Needs an X display (the ctest suite runs under xvfb-run).
+// app. Needs an X display (the ctest suites run it under with-xvfb.sh beside it).
 
 const http = require('node:http');
 const net = require('node:net');
 const { spawn } = require('node:child_process');
-const { startServer } = require('../page/harness');
+const { startServer } = require('./harness');
 
 const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';

@@ -230,7 +230,7 @@ function useApp(t) {
   return env;
 }
 
-// The page opener the shared case tables take (tests/webkit/webdriver.js
+// The page opener the shared case tables take (tests/drivers/webdriver.js
 // has the WebKitGTK one): a fresh page over the given local storage.
 function chromiumOpener(app) {
   return async function open(storage) {
