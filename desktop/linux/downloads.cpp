@@ -1,7 +1,5 @@
 #include "downloads.h"
 
-#include <glib/gstdio.h>
-
 #include "core/download_names.h"
 #include "core/platform_files.h"
 
@@ -11,9 +9,7 @@ namespace {
 gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   auto dir = platform::downloads_dir();
   if (!dir) return FALSE;
-  // Unlike the backup commands, a browser-style download creates the folder.
-  g_mkdir_with_parents(dir->c_str(), 0755);
-  const std::filesystem::path target = unused_download_path(*dir, download_file_name(suggested ? suggested : ""));
+  const std::filesystem::path target = download_destination(*dir, suggested ? suggested : "");
   gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
   webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, uri);

@@ -28,10 +28,20 @@ TEST(DownloadNames, KeepsOnlyAPlainVisibleName) {
       {"笔记.txt", "笔记.txt"},  {"../../etc/passwd", "passwd"}, {"/tmp/a.json", "a.json"},
       {".bashrc", "bashrc"},    {"...", "download"},            {"", "download"},
       {"dir/", "download"},
+      // Read the same on Windows: no device, stream or dropped characters.
+      {"NUL.json", "_NUL.json"}, {"con", "_con"}, {"com1.txt", "_com1.txt"},
+      {"a:b.json", "a_b.json"}, {"note. .", "note"}, {"tab\tname", "tab_name"},
   };
   for (const auto& [suggested, expected] : cases) {
     EXPECT_EQ(download_file_name(suggested), std::filesystem::path(expected)) << suggested;
   }
+}
+
+TEST(DownloadNames, TheDestinationIsMadeInAFolderThatMayNotExistYet) {
+  TempDir dir;
+  const auto downloads = dir.path() / "Downloads";
+  EXPECT_EQ(download_destination(downloads, "/x/nul.json"), downloads / "_nul.json");
+  EXPECT_TRUE(std::filesystem::is_directory(downloads));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "com_callback.h"
 #include "core/app_identity.h"
@@ -79,16 +78,12 @@ HRESULT refuse_new_windows(ICoreWebView2* view) {
       &token);
 }
 
-// Unlike the backup commands, a browser-style download creates the folder.
 // Without a Downloads folder the web view keeps its own choice.
 void choose_destination(ICoreWebView2DownloadStartingEventArgs* args) {
   const auto dir = platform::downloads_dir();
   LPWSTR suggested = nullptr;
   if (!dir || FAILED(args->get_ResultFilePath(&suggested))) return;
-  const std::filesystem::path name = download_file_name(std::filesystem::path(take_co_string(suggested)));
-  std::error_code error;
-  std::filesystem::create_directories(*dir, error);
-  args->put_ResultFilePath(unused_download_path(*dir, name).c_str());
+  args->put_ResultFilePath(download_destination(*dir, std::filesystem::path(take_co_string(suggested))).c_str());
 }
 
 HRESULT place_downloads(ICoreWebView2* view) {
