@@ -1,5 +1,17 @@
-// File-system services the commands need, implemented once per platform
-// (linux/platform_files.cpp, windows/platform_files.cpp).
+// What a shell provides beside the core, each under the same file name in
+// desktop/linux and desktop/windows:
+//   platform_files.cpp  the file-system services below, which the commands call;
+//   bridge.*            the core's bridge script in the page and its messages
+//                       through the command queue (on Windows the page's flush
+//                       answer comes back on this channel too);
+//   page_flush.*        asking the page to store everything before quitting
+//                       (Linux; on Windows part of bridge.*);
+//   downloads.*         the page's downloads into Downloads (download_destination);
+//   single_instance.*   one window per user;
+//   page_policies.*     what the view may load (decide_navigation);
+//   script_dialogs.*    the page's alert, confirm and prompt;
+//   main_window.*       the window and the close (CloseSequence);
+//   serving the page    answer_asset (web_context.cpp, page_server.cpp).
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "core/app_identity.h"
-#include "instance_lock.h"
+#include "single_instance.h"
 #include "main_window.h"
 #include "web_context.h"
 

@@ -15,7 +15,7 @@
 #include "resource_ids.h"
 #include "script_dialogs.h"
 #include "single_instance.h"
-#include "web_bridge.h"
+#include "bridge.h"
 #include "wide_text.h"
 
 namespace notepad::windows_shell {

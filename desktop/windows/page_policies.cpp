@@ -3,14 +3,12 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "com_callback.h"
 #include "core/app_identity.h"
-#include "core/download_names.h"
 #include "core/navigation_policy.h"
-#include "core/platform_files.h"
+#include "downloads.h"
 #include "wide_text.h"
 
 namespace notepad::windows_shell {
@@ -78,33 +76,10 @@ HRESULT refuse_new_windows(ICoreWebView2* view) {
       &token);
 }
 
-// Without a Downloads folder the web view keeps its own choice.
-void choose_destination(ICoreWebView2DownloadStartingEventArgs* args) {
-  const auto dir = platform::downloads_dir();
-  LPWSTR suggested = nullptr;
-  if (!dir || FAILED(args->get_ResultFilePath(&suggested))) return;
-  args->put_ResultFilePath(download_destination(*dir, std::filesystem::path(take_co_string(suggested))).c_str());
-}
-
-HRESULT place_downloads(ICoreWebView2* view) {
-  ComPtr<ICoreWebView2_4> view4;
-  if (FAILED(view->QueryInterface(ICoreWebView2_4::iid, reinterpret_cast<void**>(view4.GetAddressOf())))) {
-    return S_OK;  // a runtime without download events: its own folder and naming
-  }
-  EventRegistrationToken token;
-  return view4->add_DownloadStarting(callback<ICoreWebView2DownloadStartingEventHandler>(
-                                         [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-                                           choose_destination(args);
-                                           return S_OK;
-                                         })
-                                         .Get(),
-                                     &token);
-}
-
 }  // namespace
 
 HRESULT apply_page_policies(ICoreWebView2* view) {
-  for (auto apply : {guard_navigation, refuse_new_windows, place_downloads}) {
+  for (auto apply : {guard_navigation, refuse_new_windows, watch_downloads}) {
     if (const HRESULT result = apply(view); FAILED(result)) return result;
   }
   return S_OK;

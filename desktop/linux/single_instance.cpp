@@ -1,4 +1,4 @@
-#include "instance_lock.h"
+#include "single_instance.h"
 
 #include <fcntl.h>
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "web_bridge.h"
+#include "bridge.h"
 
 #include "core/app_identity.h"
 #include "core/bridge_messages.h"
