@@ -30,7 +30,7 @@ TEST(DownloadNames, KeepsOnlyAPlainVisibleName) {
       {"dir/", "download"},
       // Read the same on Windows: no device, stream or dropped characters.
       {"NUL.json", "_NUL.json"}, {"con", "_con"}, {"com1.txt", "_com1.txt"},
-      {"a:b.json", "a_b.json"}, {"note. .", "note"}, {"tab\tname", "tab_name"},
+      {"note:x.json", "note_x.json"}, {"note. .", "note"}, {"tab\tname", "tab_name"},
   };
   for (const auto& [suggested, expected] : cases) {
     EXPECT_EQ(download_file_name(suggested), std::filesystem::path(expected)) << suggested;
