@@ -42,8 +42,7 @@ function pushImported(name, title, contentHtml) {
     content: contentHtml ? cleanExternalHtml(contentHtml) : '',
     updated: Date.now(),
   };
-  if (importBatch) importBatch.push(record);
-  else files.unshift(record);
+  importBatch.push(record);
 }
 
 function parseHtmlToBody(html) {
@@ -151,7 +150,7 @@ function handleImportContent(filename, raw) {
   importTakenIds = new Set(files.map((f) => f.id));
   try {
     const made = importContentKind(filename, raw);
-    files = importBatch.reverse().concat(files);
+    putFilesInFront(importBatch.reverse());
     return made;
   } finally {
     importBatch = null;

@@ -7,12 +7,11 @@ const { useApp, createFakeHost, loadUnits, eventually } = require('./harness');
 
 const DAY = 24 * 60 * 60 * 1000;
 const STORE_STUBS = `
-  let currentFileId = null;
   let categories = [];
   let backupWrites = 0;
   let toasts = [];
   function npSaveExternal() { backupWrites += 1; }
-  function npWriteExt() {}
+  function npSaveCategoriesExternal() {}
   function toast(msg) { toasts.push(msg); }
 `;
 const STORE_EXPORTS = [
