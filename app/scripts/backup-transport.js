@@ -134,10 +134,8 @@ function npWriteNotesToDownloads(host, built) {
   const written = (ok) => {
     if (ok) npNotesChangesWritten = changes;
   };
-  if (typeof built === 'string' || !notesInDb) {
-    return npSaveToDownloads(host, typeof built === 'string' ? built : notesText(), EXT_DATA_FILE).then(written);
-  }
-  const text = (built || notesBlob()).text().catch(notesText);
+  if (!notesInDb) return npSaveToDownloads(host, built || notesText(), EXT_DATA_FILE).then(written);
+  const text = typeof built === 'string' ? built : (built || notesBlob()).text().catch(notesText);
   npNotesWrites = npNotesWrites.then(() => text).then((t) => npSaveToDownloads(host, t, EXT_DATA_FILE)).then(written);
   return npNotesWrites;
 }
