@@ -97,12 +97,17 @@ function updateEmptyState() {
   contentEditor.innerHTML = '';
 }
 
+// Storing the body of the note left may redraw the list (its name changed):
+// the list is drawn once, with the new note open.
 function loadFile(id) {
   const f = findFile(id);
-  if (!f) return;
+  if (f) inOneRender(function () { openFile(f); });
+}
+
+function openFile(f) {
   closePanels();
   flushSaveContent();
-  setCurrentFileId(id);
+  setCurrentFileId(f.id);
   titleInput.value = f.title || '';
   titleInput.placeholder = firstLineOfContent(f.content) || '未命名';
   contentEditor.innerHTML = f.content || '';

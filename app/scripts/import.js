@@ -198,11 +198,13 @@ async function importChosenFiles(chosen) {
     }
   }
   if (total > 0) {
-    // The open note keeps its own edits, whatever opens next.
-    saveCurrentIfEditing();
-    saveFiles();
-    // Opening the note lists the notes again.
-    loadFile(files[0].id);
+    // The open note keeps its own edits, whatever opens next; opening the
+    // first imported note draws the list once for all of it.
+    inOneRender(function () {
+      saveCurrentIfEditing();
+      saveFiles();
+      loadFile(files[0].id);
+    });
   }
   toast(importReport(total, refused));
 }
