@@ -79,8 +79,7 @@ function setCategoryFilter(key) {
   currentCategoryFilter = key;
   appRoot.classList.toggle('trash-view', key === '__trash__');
   if (key === '__trash__') purgeExpiredTrash();
-  currentFileId = null;
-  renderCategoryBar();
+  setCurrentFileId(null);
   renderFileList();
   closeCategoryDropdown();
   updateEmptyState();
@@ -97,7 +96,6 @@ function addCategory(name) {
   currentCategoryFilter = name;
   appRoot.classList.remove('trash-view');
   updateTrashViewUI();
-  renderCategoryBar();
   renderFileList();
 }
 
@@ -106,14 +104,12 @@ function removeCategory(name) {
   if (!confirm('删除分类「' + name + '」？该分类下的记事将变为未分类。')) return;
   categories = categories.filter(function (c) { return c !== name; });
   saveCategories();
-  files.forEach(function (f) { if (f.category === name) f.category = ''; });
-  saveFiles();
+  setFileFields(files.filter(function (f) { return f.category === name; }).map(function (f) { return f.id; }), { category: '' });
   if (currentCategoryFilter === name) {
     currentCategoryFilter = '__all__';
     appRoot.classList.remove('trash-view');
   }
-  renderCategoryBar();
-  renderFileList();
+  notesChanged();
   updateCategoryToggleLabel();
 }
 
@@ -188,13 +184,10 @@ function fileUnderNewCategory(e) {
 }
 
 function setCurrentCategory(cat) {
-  const f = getCurrentFile();
-  if (!f) return;
-  f.category = cat || '';
-  f.updated = Date.now();
-  saveFiles();
-  updateCategoryToggleLabel();
+  if (!getCurrentFile()) return;
+  updateFile(currentFileId, { category: cat || '' });
   renderFileList();
+  updateCategoryToggleLabel();
 }
 
 function clickLandedIn(e, elements) {

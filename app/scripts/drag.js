@@ -157,10 +157,9 @@ function reorderedFiles(ids) {
 }
 
 function dropRowDrag() {
-  files = reorderedFiles(droppedOrder());
-  saveFiles();
+  replaceFiles(reorderedFiles(droppedOrder()));
   cleanupRowDrag();
-  renderFileList();
+  notesChanged();
 }
 
 // Abandons a drag; the order of the notes is left as it was.

@@ -1,7 +1,6 @@
-// The open note: which one it is, view and edit mode, creation, and the
-// write-back of the body into its record.
+// The open note: opening it, view and edit mode, and the write-back of the
+// body into its record.
 
-let currentFileId = null;
 let editMode = false;
 let saveContentTimer = null;
 // The note a pending body save belongs to (null when none is pending): a
@@ -17,7 +16,6 @@ const SAVE_CONTENT_DELAY_MS = 400;
 // delay before local storage reaches the disk, a crash loses well under
 // one and a half seconds of typing.
 const SAVE_CONTENT_MAX_WAIT_MS = 600;
-const NEW_NOTE_TITLE = '新记事';
 
 const appRoot = document.getElementById('app');
 const titleInput = document.getElementById('titleInput');
@@ -26,23 +24,6 @@ const emptyState = document.getElementById('emptyState');
 const editEnterBtn = document.getElementById('editEnterBtn');
 const editDoneBtn = document.getElementById('editDoneBtn');
 const newFileBtn = document.getElementById('newFileBtn');
-
-function findFile(id) {
-  if (id === null || id === undefined) return undefined;
-  return files.find(function (f) { return f.id === id; });
-}
-
-function getCurrentFile() {
-  return findFile(currentFileId);
-}
-
-function updateFile(id, updates) {
-  const f = findFile(id);
-  if (!f) return;
-  Object.assign(f, updates);
-  f.updated = Date.now();
-  saveFiles();
-}
 
 function cleanContentHTML() {
   if (!contentEditor.querySelector('mark.search-hit')) return bodyHtml();
@@ -116,35 +97,17 @@ function updateEmptyState() {
   contentEditor.innerHTML = '';
 }
 
-function createFile() {
-  if (inTrashView()) return;
-  saveCurrentIfEditing();
-  // Leave multi-selection while the editor and currentFileId still agree, so
-  // that its mode change writes the old body into the old note.
-  exitSelectionMode();
-  const filter = currentCategoryFilter;
-  const f = {
-    id: genId(),
-    name: '',
-    title: NEW_NOTE_TITLE,
-    content: '',
-    updated: Date.now(),
-    category: filter === '__all__' || filter === '__trash__' ? '' : filter,
-    trashed: false,
-  };
-  files.unshift(f);
-  currentFileId = f.id;
-  saveFiles();
-  renderFileList();
-  loadFile(f.id);
-}
-
+// Storing the body of the note left may redraw the list (its name changed):
+// the list is drawn once, with the new note open.
 function loadFile(id) {
   const f = findFile(id);
-  if (!f) return;
+  if (f) inOneRender(function () { openFile(f); });
+}
+
+function openFile(f) {
   closePanels();
   flushSaveContent();
-  currentFileId = id;
+  setCurrentFileId(f.id);
   titleInput.value = f.title || '';
   titleInput.placeholder = firstLineOfContent(f.content) || '未命名';
   contentEditor.innerHTML = f.content || '';

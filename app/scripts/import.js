@@ -42,8 +42,7 @@ function pushImported(name, title, contentHtml) {
     content: contentHtml ? cleanExternalHtml(contentHtml) : '',
     updated: Date.now(),
   };
-  if (importBatch) importBatch.push(record);
-  else files.unshift(record);
+  importBatch.push(record);
 }
 
 function parseHtmlToBody(html) {
@@ -151,7 +150,7 @@ function handleImportContent(filename, raw) {
   importTakenIds = new Set(files.map((f) => f.id));
   try {
     const made = importContentKind(filename, raw);
-    files = importBatch.reverse().concat(files);
+    putFilesInFront(importBatch.reverse());
     return made;
   } finally {
     importBatch = null;
@@ -199,11 +198,13 @@ async function importChosenFiles(chosen) {
     }
   }
   if (total > 0) {
-    // The open note keeps its own edits, whatever opens next.
-    saveCurrentIfEditing();
-    saveFiles();
-    // Opening the note lists the notes again.
-    loadFile(files[0].id);
+    // The open note keeps its own edits, whatever opens next; opening the
+    // first imported note draws the list once for all of it.
+    inOneRender(function () {
+      saveCurrentIfEditing();
+      saveFiles();
+      loadFile(files[0].id);
+    });
   }
   toast(importReport(total, refused));
 }

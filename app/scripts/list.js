@@ -232,7 +232,32 @@ function placeChildren(nodes) {
   }
 }
 
+// Within an action run by inOneRender the list is drawn once, at its end:
+// each step that changes what the list shows asks for a render, and an
+// action of several steps (open a note, close multi-selection, delete)
+// would otherwise draw it once per step.
+let listRenderHeld = 0;
+let listRenderOwed = false;
+
 function renderFileList() {
+  if (listRenderHeld) listRenderOwed = true;
+  else drawFileList();
+}
+
+function inOneRender(action) {
+  listRenderHeld += 1;
+  try {
+    return action();
+  } finally {
+    listRenderHeld -= 1;
+    if (!listRenderHeld && listRenderOwed) {
+      listRenderOwed = false;
+      drawFileList();
+    }
+  }
+}
+
+function drawFileList() {
   const keyword = searchKeyword.trim().toLowerCase();
   const kept = listedNotes(keyword);
   currentVisibleIds = kept.map(function (f) { return f.id; });

@@ -127,12 +127,14 @@ function deleteSelected() {
   const ids = selectedIds.slice();
   if (!confirmBulkDelete(ids.length)) return;
   const toTrash = settings.trashEnabled;
-  if (toTrash) moveToTrash(ids);
-  // No note stays open; closing it first keeps the next render from marking it.
-  currentFileId = null;
-  exitSelectionMode();
-  if (toTrash) updateEmptyState();
-  else doDelete(ids);
+  inOneRender(function () {
+    if (toTrash) moveToTrash(ids);
+    // No note stays open.
+    setCurrentFileId(null);
+    exitSelectionMode();
+    if (toTrash) updateEmptyState();
+    else doDelete(ids);
+  });
   toast(toTrash ? '已移到废纸篓 ' + ids.length + ' 条（10 天后自动删除）' : '已删除 ' + ids.length + ' 条');
 }
 
@@ -143,10 +145,8 @@ function pinSelected() {
     return;
   }
   const unpin = allSelectedPinned();
-  const chosen = new Set(selectedIds);
-  files.forEach(function (f) { if (chosen.has(f.id)) f.pinned = !unpin; });
-  saveFiles();
-  renderFileList();
+  setFileFields(selectedIds, { pinned: !unpin });
+  notesChanged();
   toast(unpin ? '已取消置顶' : '已置顶');
 }
 

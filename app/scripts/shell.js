@@ -9,7 +9,7 @@ function maybeAutoSelectFirst() {
     loadFile(first.id);
     return;
   }
-  currentFileId = null;
+  setCurrentFileId(null);
   updateEmptyState();
 }
 

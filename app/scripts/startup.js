@@ -1,21 +1,17 @@
-/* Start-up, in this order: settings, notes (with the backup read), categories,
-   mode, theme and the sidebar's width, the first render, then the listeners and the host object.
-   A list that lives in the database is read from it first. */
+/* Start-up, in this order: settings, categories, mode, theme and the
+   sidebar's width, then the notes (drawn once, with the backup read
+   started), then the listeners and the host object. A list that lives in
+   the database is read from it first. */
 
 const PERMISSION_PROMPT_DELAY_MS = 1200;
 
 function startPage() {
   loadSettings();
-  loadFiles();
   loadCategories();
-  renderCategoryBar();
   applyMode();
   applyTheme();
   restoreSidebarWidth();
-  renderFileList();
-  updateEmptyState();
-  updateTrashViewUI();
-  maybeAutoSelectFirst();
+  loadFiles();
   watchSystemColorScheme();
   setTimeout(npRequestPermissionIfNeeded, PERMISSION_PROMPT_DELAY_MS);
   prepareBodyBlobs();

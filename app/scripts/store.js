@@ -1,4 +1,6 @@
-/* Note records, their local persistence, display names and trash expiry. */
+/* Note records, their local persistence, display names and trash expiry.
+   Every write of `files` and `currentFileId` is made here; other scripts
+   read them and change them through the functions below. */
 
 const STORAGE_KEY = 'notepad_files_v4';
 const LEGACY_KEY = 'notepad_files_v3';
@@ -14,6 +16,9 @@ const TEXT_BLOCK_TAGS = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5',
 const PICTURE_DATA_URL = /data:image\/[\w.+-]+;base64,[A-Za-z0-9+/=]*/g;
 
 let files = [];
+// The open note's id, or null.
+let currentFileId = null;
+const NEW_NOTE_TITLE = '新记事';
 
 // Filter keys of the category bar, never names of categories.
 const CATEGORY_FILTER_KEYS = ['__all__', '__trash__'];
@@ -252,6 +257,18 @@ function saveFiles() {
   npSaveExternal();
 }
 
+// What the last save built of the whole list (its text, or the Blob the
+// database took), until the backup flush after it takes it: the list is
+// built once per save and backup, not once for each. Every change of the
+// notes is saved at once, so it is the list as it is when the flush comes.
+let builtNotes = null;
+
+function takeBuiltNotes() {
+  const built = builtNotes;
+  builtNotes = null;
+  return built;
+}
+
 // Local storage while the list fits; past its quota, the database.
 // The last database write made; a close waits for it (writes complete in
 // the order they were made, so the last one settles after all of them).
@@ -259,14 +276,16 @@ let notesDbWritten = Promise.resolve();
 
 function storeNotes() {
   if (notesInDb) {
-    notesDbWritten = writeNotesList(writeNotesDb).catch(tellSaveFailed);
+    builtNotes = notesDbTakesBlobs ? notesBlob() : notesText();
+    notesDbWritten = writeNotesList(writeNotesDb, builtNotes).catch(tellSaveFailed);
     return;
   }
   const text = notesText();
+  builtNotes = text;
   try {
     window.localStorage.setItem(STORAGE_KEY, text);
   } catch (e) {
-    notesDbWritten = writeNotesList(moveNotesToDb).catch(tellSaveFailed);
+    notesDbWritten = writeNotesList(moveNotesToDb, notesDbTakesBlobs ? notesBlob() : text).catch(tellSaveFailed);
   }
 }
 
@@ -276,9 +295,9 @@ function storeNotes() {
 // moment, so it is never older than a write made in between.
 let notesDbTakesBlobs = true;
 
-function writeNotesList(write) {
-  if (!notesDbTakesBlobs) return write(STORAGE_KEY, notesText());
-  return write(STORAGE_KEY, notesBlob()).catch(function (blobRefused) {
+function writeNotesList(write, built) {
+  if (typeof built === 'string') return write(STORAGE_KEY, built);
+  return write(STORAGE_KEY, built).catch(function (blobRefused) {
     return write(STORAGE_KEY, notesText()).then(function () {
       notesDbTakesBlobs = false;
     }, function () {
@@ -289,6 +308,82 @@ function writeNotesList(write) {
 
 function genId() {
   return 'f_' + Date.now() + '_' + Math.random().toString(36).slice(2, 7);
+}
+
+function findFile(id) {
+  if (id === null || id === undefined) return undefined;
+  return files.find(function (f) { return f.id === id; });
+}
+
+function getCurrentFile() {
+  return findFile(currentFileId);
+}
+
+function setCurrentFileId(id) {
+  currentFileId = id;
+}
+
+function replaceFiles(list) {
+  files = list;
+}
+
+// New and imported notes go to the top of the list, `list` in its order.
+function putFilesInFront(list) {
+  files = list.concat(files);
+}
+
+// Removes the notes of `ids` for good; the open note closes if it is one.
+function removeFiles(ids) {
+  const gone = new Set(ids);
+  files = files.filter(function (f) { return !gone.has(f.id); });
+  if (gone.has(currentFileId)) currentFileId = null;
+}
+
+// Sets `fields` on each note of `ids` without stamping `updated`: moving to
+// or from the trash, pinning and clearing a removed category are no edits.
+function setFileFields(ids, fields) {
+  const wanted = new Set(ids);
+  files.forEach(function (f) { if (wanted.has(f.id)) Object.assign(f, fields); });
+}
+
+function updateFile(id, updates) {
+  const f = findFile(id);
+  if (!f) return;
+  Object.assign(f, updates);
+  f.updated = Date.now();
+  saveFiles();
+}
+
+// The one road after a change of the notes the list shows: stored, then
+// the list drawn again (once per action, see inOneRender).
+function notesChanged() {
+  saveFiles();
+  renderFileList();
+}
+
+// The new-note action: a note at the top, filed under the category in view,
+// opened at once.
+function createFile() {
+  if (inTrashView()) return;
+  inOneRender(function () {
+    saveCurrentIfEditing();
+    // Leave multi-selection while the editor and currentFileId still agree,
+    // so that its mode change writes the old body into the old note.
+    exitSelectionMode();
+    const filter = currentCategoryFilter;
+    const f = {
+      id: genId(),
+      name: '',
+      title: NEW_NOTE_TITLE,
+      content: '',
+      updated: Date.now(),
+      category: filter === '__all__' || filter === '__trash__' ? '' : filter,
+      trashed: false,
+    };
+    putFilesInFront([f]);
+    saveFiles();
+    loadFile(f.id);
+  });
 }
 
 function collectTextPieces(node, pieces) {
@@ -353,9 +448,7 @@ function purgeExpiredTrash() {
   if (kept.length === files.length) return;
   files = kept;
   saveFiles();
-  if (!files.some((f) => f.id === currentFileId)) {
-    currentFileId = files.length ? files[0].id : null;
-  }
+  if (!findFile(currentFileId)) currentFileId = files.length ? files[0].id : null;
 }
 
 function loadCategories() {
@@ -364,6 +457,7 @@ function loadCategories() {
 }
 
 function saveCategories() {
-  writeStorage(CAT_KEY, JSON.stringify(categories));
-  npWriteExt(EXT_CAT_FILE, JSON.stringify(categories));
+  const text = JSON.stringify(categories);
+  writeStorage(CAT_KEY, text);
+  npSaveCategoriesExternal(text);
 }

@@ -52,34 +52,22 @@ function playDeleteSound() {
   }
 }
 
-function forEachNoteOf(ids, fn) {
-  const wanted = new Set(ids);
-  files.forEach(function (f) { if (wanted.has(f.id)) fn(f); });
-}
-
 function moveToTrash(ids) {
   playDeleteSound();
-  const now = Date.now();
-  forEachNoteOf(ids, function (f) {
-    f.trashed = true;
-    f.trashedAt = now;
-  });
+  setFileFields(ids, { trashed: true, trashedAt: Date.now() });
   saveFiles();
 }
 
 function restoreFromTrash(ids) {
-  forEachNoteOf(ids, function (f) { f.trashed = false; });
+  setFileFields(ids, { trashed: false });
   saveFiles();
 }
 
 function doDelete(ids) {
   playDeleteSound();
   saveCurrentIfEditing();
-  const gone = new Set(ids);
-  files = files.filter(function (f) { return !gone.has(f.id); });
-  if (gone.has(currentFileId)) currentFileId = null;
-  saveFiles();
-  renderFileList();
+  removeFiles(ids);
+  notesChanged();
   updateEmptyState();
 }
 
@@ -112,10 +100,12 @@ batchRestoreBtn.addEventListener('click', function () {
     return;
   }
   const ids = selectedIds.slice();
-  restoreFromTrash(ids);
-  currentFileId = null;
-  exitSelectionMode();
-  updateEmptyState();
+  inOneRender(function () {
+    restoreFromTrash(ids);
+    setCurrentFileId(null);
+    exitSelectionMode();
+    updateEmptyState();
+  });
   toast('已恢复 ' + ids.length + ' 条');
 });
 
@@ -126,10 +116,11 @@ batchPurgeBtn.addEventListener('click', function () {
   }
   const ids = selectedIds.slice();
   if (!confirm('彻底删除选中的 ' + ids.length + ' 条记事？此操作不可恢复。')) return;
-  // The open note closes too; closing it first lets doDelete list the notes
-  // with no row marked as open.
-  currentFileId = null;
-  exitSelectionMode();
-  doDelete(ids);
+  // The open note closes too.
+  inOneRender(function () {
+    setCurrentFileId(null);
+    exitSelectionMode();
+    doDelete(ids);
+  });
   toast('已彻底删除 ' + ids.length + ' 条');
 });

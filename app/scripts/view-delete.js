@@ -23,12 +23,14 @@ function doViewDelete() {
   const id = currentFileId;
   if (!getCurrentFile()) return;
   const toTrash = settings.trashEnabled;
-  if (toTrash) moveToTrash([id]);
-  else doDelete([id]);
-  currentFileId = null;
-  closeConfirm();
-  renderFileList();
-  updateEmptyState();
+  inOneRender(function () {
+    if (toTrash) moveToTrash([id]);
+    else doDelete([id]);
+    setCurrentFileId(null);
+    closeConfirm();
+    renderFileList();
+    updateEmptyState();
+  });
   toast(toTrash ? '已移到废纸篓' : '已删除');
 }
 

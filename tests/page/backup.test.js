@@ -125,7 +125,7 @@ test.describe('desktop backup', () => {
     }
   });
 
-  test('ten saves within half a second make one write of each file', async () => {
+  test('ten saves within half a second make one write of the notes file', async () => {
     const { host, page } = await openPastStartupWrite(app);
 
     for (let i = 0; i < 10; i += 1) {
@@ -136,10 +136,10 @@ test.describe('desktop backup', () => {
     await settle(page);
     assert.strictEqual(saves(host).length, 0);
     await page.clock.runFor(1);
-    await eventually(() => saves(host).length === 2, 'debounced write');
+    await eventually(() => saves(host).length === 1, 'debounced write');
     await page.clock.runFor(2000);
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA], 'the categories did not change');
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 11);
   });
 
@@ -154,11 +154,11 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual(saves(host, DATA).map((c) => JSON.parse(c.args.data).length), [8]);
   });
 
-  test('a flush with nothing new writes the categories alone; a refused notes write is tried again', async () => {
+  test('a flush with nothing new writes nothing; a refused notes write is tried again', async () => {
     const { host, page } = await openPastStartupWrite(app);
     await page.evaluate(() => window.__notepad.flush());
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS]);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), []);
     host.reject.save_to_downloads = 'disk full';
     await domClick(page, '#newFileBtn');
     await page.evaluate(() => window.__notepad.flush());
@@ -166,8 +166,50 @@ test.describe('desktop backup', () => {
     host.calls.length = 0;
     await page.evaluate(() => window.__notepad.flush());
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA]);
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 2);
+  });
+
+  test('the categories file is written once per change of the categories', async () => {
+    const { host, page } = await openPastStartupWrite(app);
+    page.on('dialog', (d) => d.accept('Work'));
+    await domClick(page, '#categorySelectBtn');
+    await domClick(page, '#categoryDropdownAdd');
+    for (let i = 0; i < 3; i += 1) await page.evaluate(() => window.__notepad.flush());
+    await domClick(page, '#newFileBtn');
+    await page.evaluate(() => window.__notepad.flush());
+    await settle(page);
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS, DATA]);
+    assert.strictEqual(host.downloads.get(CATS), '["Work"]');
+  });
+
+  test('the list\'s text is built once per save and backup, from local storage or the database', async () => {
+    // Counts how often the page turns one note's title into JSON: once for
+    // each build of the whole list.
+    const countTitleBuilds = () => {
+      const stringify = JSON.stringify;
+      window.__titleBuilds = 0;
+      JSON.stringify = function (value) {
+        if (value === 'COUNTED') window.__titleBuilds += 1;
+        return stringify.apply(this, arguments);
+      };
+    };
+    const counted = [note('c1', { title: 'COUNTED', updated: 5000 })];
+    for (const storage of [{ notepad_files_v4: JSON.stringify(counted) }, { notepad_files_home: 'indexeddb' }]) {
+      const host = createFakeHost();
+      host.downloads.set(DATA, JSON.stringify(counted));
+      const { page, context } = await app.open({ host, storage, initScript: countTitleBuilds });
+      await present(page, '.file-item[data-id="c1"]');
+      await page.evaluate(() => window.__notepad.flush());
+      await domClick(page, '#newFileBtn');
+      await page.evaluate(() => { window.__titleBuilds = 0; });
+      await domClick(page, '#newFileBtn');
+      await page.evaluate(() => window.__notepad.flush());
+      await settle(page);
+      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 1, Object.keys(storage)[0]);
+      assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 3);
+      await context.close();
+    }
   });
 
   test('a list kept in the database is written out in the order of its saves, the last one last', async () => {
@@ -404,6 +446,7 @@ test.describe('desktop backup', () => {
     delete host.reject.save_to_downloads;
     assert.strictEqual(await flushAndReadToast(), '');
     host.reject.save_to_downloads = 'Permission denied (os error 13)';
+    await page.click('#newFileBtn');
     assert.strictEqual(await flushAndReadToast(), told, 'told again after a success');
   });
 

@@ -66,6 +66,47 @@ test.describe('shell', () => {
     assert.strictEqual(listed[0], 'p', 'the pinned note is listed first but not opened');
   });
 
+  test('start-up draws the list and the category bar once, after the categories, and opens the first note once', async () => {
+    // Keeps, from before the page's script runs, every change of the list's,
+    // the body's and the category bar's children.
+    const recordStartup = () => {
+      window.__startup = [];
+      new MutationObserver((records) => {
+        records.forEach((r) => {
+          if (!['fileList', 'contentEditor', 'categoryDropdownList'].includes(r.target.id)) return;
+          window.__startup.push({
+            id: r.target.id,
+            removed: r.removedNodes.length,
+            added: Array.from(r.addedNodes, (n) => n.textContent),
+          });
+        });
+      }).observe(document, { childList: true, subtree: true });
+    };
+    const firstStart = {};
+    const withNotes = {
+      notepad_files_v4: NOTES,
+      notepad_categories_v1: '["Work"]',
+      notepad_settings_v1: '{"autoSelectFirst":true}',
+    };
+    for (const storage of [withNotes, firstStart]) {
+      const { page, context } = await app.open({ storage, initScript: recordStartup });
+      await page.waitForSelector('.file-item');
+      const records = await page.evaluate(() => window.__startup);
+      const of = (id) => records.filter((r) => r.id === id);
+      const rows = storage === firstStart ? 1 : 2;
+      assert.deepStrictEqual(of('fileList').map((r) => [r.removed, r.added.length]), [[0, rows]], 'the list drawn once');
+      const bar = of('categoryDropdownList');
+      assert.ok(bar.every((r) => r.removed === 0), 'the category bar drawn once');
+      if (storage === firstStart) {
+        await context.close();
+        continue;
+      }
+      assert.ok(bar.some((r) => r.added.some((t) => t.startsWith('Work'))), 'the bar drawn with the stored categories');
+      assert.deepStrictEqual(of('contentEditor').map((r) => r.added), [['alpha']], 'the first note loaded once');
+      await context.close();
+    }
+  });
+
   test('Escape leaves multi-selection and clears it', async () => {
     const { page } = await openPage(app, { notes: NOTES });
     await page.click('.file-item[data-id="a"]', { button: 'right' });

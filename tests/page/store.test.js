@@ -10,12 +10,11 @@ const {
 
 const DAY = 24 * 60 * 60 * 1000;
 const STORE_STUBS = `
-  let currentFileId = null;
   let categories = [];
   let backupWrites = 0;
   let toasts = [];
   function npSaveExternal() { backupWrites += 1; }
-  function npWriteExt() {}
+  function npSaveCategoriesExternal() {}
   function toast(msg) { toasts.push(msg); }
 `;
 const STORE_EXPORTS = [

@@ -1,5 +1,8 @@
-/* External backup of all notes and categories through the host (Android
-   bridge or desktop commands), and the start-up load that restores it. */
+/* The backup's transport: writing and reading the notes and categories
+   files through the host (the desktop commands or the Android bridge), the
+   debounce of writes, the Android storage-permission flow, and the object
+   the page offers to hosts. What a read at start-up restores is in
+   backup-restore.js. */
 
 const EXT_DATA_FILE = 'notepad_data.json';
 const EXT_CAT_FILE = 'notepad_categories.json';
@@ -24,11 +27,14 @@ let npDesktopWarnArmed = true;
 // answered: until then `files` may be an empty or older list that would
 // overwrite the only copy of newer notes (a close during the first start).
 let npStartupReadDone = false;
-// The desktop's notes file is rewritten only when the list has changed since
-// its last successful write: a close or a flush with nothing new does not
-// write a large collection again. Each request to save counts one change.
+// The desktop's notes and categories files are each rewritten only when
+// they have changed since their last successful write: a close or a flush
+// with nothing new does not write a large collection again. Each save
+// counts one change.
 let npNotesChanges = 0;
 let npNotesChangesWritten = -1;
+let npCategoriesChanges = 0;
+let npCategoriesChangesWritten = -1;
 // The desktop's notes-file writes of a list kept in the database, one after
 // another.
 let npNotesWrites = Promise.resolve();
@@ -116,18 +122,20 @@ function npSaveToDownloads(host, data, name) {
 }
 
 // The notes file on the desktop, unless it already holds the list as it is.
-// A list kept in the database is large (pictures): its text is read back
-// from a Blob of it, which the engine assembles away from the page's thread,
-// rather than joined on it. Those reads may finish out of order; the writes
-// go in the order they were asked for.
-function npWriteNotesToDownloads(host) {
+// `built` is what the last save built of the list (its text, or the Blob
+// the database took), or null. A list kept in the database is large
+// (pictures): its text is read back from a Blob of it, which the engine
+// assembles away from the page's thread, rather than joined on it. Those
+// reads may finish out of order; the writes go in the order they were
+// asked for.
+function npWriteNotesToDownloads(host, built) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
   const written = (ok) => {
     if (ok) npNotesChangesWritten = changes;
   };
-  if (!notesInDb) return npSaveToDownloads(host, notesText(), EXT_DATA_FILE).then(written);
-  const text = notesBlob().text().catch(notesText);
+  if (!notesInDb) return npSaveToDownloads(host, built || notesText(), EXT_DATA_FILE).then(written);
+  const text = typeof built === 'string' ? built : (built || notesBlob()).text().catch(notesText);
   npNotesWrites = npNotesWrites.then(() => text).then((t) => npSaveToDownloads(host, t, EXT_DATA_FILE)).then(written);
   return npNotesWrites;
 }
@@ -139,10 +147,11 @@ function npFlushExternal() {
     __extTimer = null;
   }
   if (!npStartupReadDone) return Promise.resolve();
-  if (npAndroidDocs()) npWriteExt(EXT_DATA_FILE, notesText());
+  const built = takeBuiltNotes();
+  if (npAndroidDocs()) npWriteExt(EXT_DATA_FILE, typeof built === 'string' ? built : notesText());
   const host = npDesktop();
   return Promise.all([
-    host ? npWriteNotesToDownloads(host) : null,
+    host ? npWriteNotesToDownloads(host, built) : null,
     npWriteCategoriesExternal(),
   ]).then(() => {});
 }
@@ -153,7 +162,30 @@ function npWriteCategoriesExternal() {
   const cats = catText == null ? [] : parseJson(catText);
   if (cats !== undefined) npWriteExt(EXT_CAT_FILE, JSON.stringify(cats));
   const host = npDesktop();
-  return host ? npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE) : Promise.resolve();
+  const changes = npCategoriesChanges;
+  if (!host || changes === npCategoriesChangesWritten) return Promise.resolve();
+  return npSaveToDownloads(host, catText == null ? '[]' : catText, EXT_CAT_FILE).then((ok) => {
+    if (ok) npCategoriesChangesWritten = changes;
+  });
+}
+
+// A save of the categories: at once on Android, with the next flush on the
+// desktop.
+function npSaveCategoriesExternal(text) {
+  npCategoriesChanges += 1;
+  npWriteExt(EXT_CAT_FILE, text);
+}
+
+// The start-up read of the backup has been answered: writes may go out.
+function npStartupReadAnswered() {
+  npStartupReadDone = true;
+}
+
+// The desktop's notes file holds the list as it is; the categories file is
+// written once, as it may be older than the local categories.
+function npBackupHoldsNotes() {
+  npNotesChangesWritten = npNotesChanges;
+  npWriteCategoriesExternal();
 }
 
 function npSaveExternal() {
@@ -250,129 +282,6 @@ function npRequestPermissionIfNeeded() {
   } catch (e) {
     // The permission flow is best effort; the notes stay in local storage.
   }
-}
-
-// The list shown after any load: expired trash removed, everything redrawn.
-function runLoadRefresh() {
-  purgeExpiredTrash();
-  renderFileList();
-  renderCategoryBar();
-  updateEmptyState();
-  updateTrashViewUI();
-  maybeAutoSelectFirst();
-}
-
-// A change stamped further ahead than this (a clock set wrong, a forged
-// file) is no change at all when lists are compared: a backup dated in the
-// far future would otherwise replace every note made until then.
-const FUTURE_TOLERANCE_MS = 24 * 60 * 60 * 1000;
-
-// The latest moment anything in a list changed: an edit or a move to the
-// trash. Purges, restores, pins and reorders leave no trace of their own, so
-// whole lists are judged by this alone.
-function newestChange(list) {
-  const limit = Date.now() + FUTURE_TOLERANCE_MS;
-  const counted = (t) => (Number(t) <= limit ? Number(t) || 0 : 0);
-  return list.reduce((latest, f) => Math.max(latest, counted(f.updated), counted(f.trashedAt)), 0);
-}
-
-// The backup replaces the local list after a reinstall (nothing local), or
-// when it holds a later change than the local list: saves that local storage
-// refused. A backup no newer than the local list is an older copy of it
-// (written before a crash, or never rewritten because Downloads refused).
-function backupWins(backup) {
-  return backup.length > 0 && (files.length === 0 || newestChange(backup) > newestChange(files));
-}
-
-function restoreCategoriesFromBackup() {
-  npLoadExternalCat((value) => {
-    const cats = categoriesFromOutside(value);
-    if (!cats) return;
-    writeStorage(CAT_KEY, JSON.stringify(cats));
-    categories = cats;
-    renderCategoryList();
-  });
-}
-
-function replaceNotesWith(list) {
-  files = list;
-  runLoadRefresh();
-  // Stored here at once: until then the list's only copy would be a file in
-  // Downloads, a folder users tidy away.
-  saveFiles();
-}
-
-// Replaces the notes with the backup when it wins; returns whether it does.
-// Local notes it replaces are kept aside first, and the user is told how to
-// bring them back; if they cannot be kept, nothing is replaced.
-function applyBackup(value) {
-  const backup = notesFromOutside(value);
-  if (!backupWins(backup)) return false;
-  if (!files.length) {
-    replaceNotesWith(backup);
-    restoreCategoriesFromBackup();
-    return true;
-  }
-  keepReplacedNotes(notesText()).then((kept) => {
-    if (!kept) {
-      toast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
-      return;
-    }
-    replaceNotesWith(backup);
-    restoreCategoriesFromBackup();
-    toast('已从备份恢复记事；原有记事已另存，可在“设置”中找回', EXT_WARN_MS);
-  });
-  return true;
-}
-
-// Swaps the notes for those the last restore (or bringing back) replaced;
-// the notes shown until now are kept aside in their turn.
-function bringBackReplacedNotes() {
-  return readReplacedNotes().then((text) => {
-    const kept = notesFromOutside(parseJson(text));
-    if (!kept.length) {
-      toast('没有可找回的记事');
-      return;
-    }
-    saveCurrentIfEditing();
-    return keepReplacedNotes(notesText()).then((ok) => {
-      if (!ok) {
-        toast('当前记事无法另存，未找回');
-        return;
-      }
-      replaceNotesWith(kept);
-      toast('已找回恢复前的记事；替换下的记事已另存');
-    });
-  });
-}
-
-function createFirstNote() {
-  files.push({ id: genId(), name: '新记事', title: '', content: '', updated: Date.now() });
-  runLoadRefresh();
-  saveFiles();
-}
-
-function loadFiles() {
-  files = readLocalFiles();
-  if (files.length) {
-    runLoadRefresh();
-    const localText = startupNotesText;
-    startupNotesText = null;
-    npLoadExternal((value) => {
-      npStartupReadDone = true;
-      if (value === BACKUP_SAME_AS_LOCAL) {
-        npNotesChangesWritten = npNotesChanges;
-        npWriteCategoriesExternal();
-      }
-      else if (!applyBackup(value)) npSaveExternal();
-    }, localText);
-    return;
-  }
-  startupNotesText = null;
-  npLoadExternal((value) => {
-    npStartupReadDone = true;
-    if (!applyBackup(value)) createFirstNote();
-  });
 }
 
 // The page's object for hosts. Export is looked up when called. A host about
