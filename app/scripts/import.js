@@ -36,7 +36,7 @@ function uniqueImportId() {
 
 function pushImported(name, title, contentHtml) {
   const record = {
-    id: importTakenIds ? uniqueImportId() : genId(),
+    id: uniqueImportId(),
     name: name || IMPORT_DEFAULT_NAME,
     title: title || name || IMPORT_DEFAULT_NAME,
     content: contentHtml ? cleanExternalHtml(contentHtml) : '',
