@@ -86,9 +86,15 @@ function setCategoryFilter(key) {
   updateTrashViewUI();
 }
 
+// The list's own view keys ("__all__", "__trash__") name no category: one
+// made of them would open the trash or every note instead of itself.
+function isViewKey(name) {
+  return CATEGORY_FILTER_KEYS.indexOf(name) >= 0;
+}
+
 function addCategory(name) {
   name = String(name == null ? '' : name).trim();
-  if (!name) return;
+  if (!name || isViewKey(name)) return;
   if (categories.indexOf(name) === -1) {
     categories.push(name);
     saveCategories();
@@ -170,11 +176,11 @@ function fileUnderNewCategory(e) {
   // taking this (by then detached) item for a click outside the pop-up.
   e.stopPropagation();
   const answer = prompt(CATEGORY_PROMPT);
-  if (!answer) {
+  const name = answer ? answer.trim() : '';
+  if (!answer || isViewKey(name)) {
     renderCategoryList();
     return;
   }
-  const name = answer.trim();
   if (name && categories.indexOf(name) === -1) {
     categories.push(name);
     saveCategories();

@@ -134,6 +134,21 @@ test.describe('category filter drop-down', () => {
     await context.close();
   });
 
+  test('the list\'s own view keys name no category, from the drop-down or the pop-up', async () => {
+    const { page, context } = await openSidebar(app, { notes: [note('a', { category: '工作' })], categories: ['工作'] });
+    answerDialogs(page, [' __trash__ ', '__all__']);
+    await openDropdown(page);
+    await page.click('#categoryDropdownAdd');
+    assert.strictEqual(await hasRootClass(page, 'trash-view'), false);
+    assert.deepStrictEqual(await listedIds(page), ['a']);
+    await page.click('.file-item[data-id="a"]');
+    await page.click('#categoryToggleBtn');
+    await page.click('.category-list-item.add-new');
+    assert.deepStrictEqual(await storedCategories(page), ['工作']);
+    assert.strictEqual((await storedNotes(page))[0].category, '工作');
+    await context.close();
+  });
+
   test('a click outside closes the drop-down', async () => {
     const { page, context } = await openSidebar(app, { notes: [note('a')] });
     await openDropdown(page);
