@@ -220,7 +220,7 @@ function pasteIntoBody(e) {
     return;
   }
   const data = e.clipboardData;
-  if (!data) return;
+  if (!data || pastePictures(e)) return;
   const html = readClipboard(data, 'text/html');
   if (/<table[\s>]/i.test(html)) {
     e.preventDefault();

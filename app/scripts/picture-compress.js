@@ -4,7 +4,8 @@
 // transparent areas never go into a JPEG as black (they are painted white,
 // or the picture stays PNG where that is smaller), and a picture that needs
 // no scaling keeps its own data where re-encoding would only make it larger.
-// A file that is no whole picture inserts nothing and says so.
+// A file that is no whole picture inserts nothing and says so; its callback
+// then gets null, so a caller inserting several files goes on to the next.
 
 const PICTURE_MAX_EDGE = 1600;
 const JPEG_QUALITY = 0.82;
@@ -15,10 +16,15 @@ const NOT_A_PICTURE = '无法识别的图片，未插入';
 const KEPT_FORMAT_TYPES = { jpeg: 'image/jpeg', png: 'image/png', gif: 'image/gif', webp: 'image/webp' };
 const BASE64_CHUNK = 0x8000;
 
+function refusePicture(message, cb) {
+  toast(message);
+  cb(null);
+}
+
 function readFile(file, how, cb) {
   const reader = new FileReader();
   reader.onload = function () { cb(reader.result); };
-  reader.onerror = function () { toast(READ_FAILED); };
+  reader.onerror = function () { refusePicture(READ_FAILED, cb); };
   reader[how](file);
 }
 
@@ -89,12 +95,12 @@ function decodePicture(file, format, cb) {
   const img = new Image();
   img.onload = function () {
     URL.revokeObjectURL(url);
-    if (!img.naturalWidth || !img.naturalHeight) toast(NOT_A_PICTURE);
+    if (!img.naturalWidth || !img.naturalHeight) refusePicture(NOT_A_PICTURE, cb);
     else cb(img);
   };
   img.onerror = function () {
     URL.revokeObjectURL(url);
-    toast(NOT_A_PICTURE);
+    refusePicture(NOT_A_PICTURE, cb);
   };
   img.src = url;
 }
@@ -107,7 +113,7 @@ function compressDecoded(file, bytes, format, img, cb) {
     const encoded = encodePicture(img, format);
     url = originalIfSmaller(bytes, format, img, encoded) || encoded;
   } catch (e) {
-    if (format === 'svg') toast(NOT_A_PICTURE);
+    if (format === 'svg') refusePicture(NOT_A_PICTURE, cb);
     else readAsDataURL(file, cb);
     return;
   }
@@ -116,13 +122,14 @@ function compressDecoded(file, bytes, format, img, cb) {
 
 function compressImage(file, cb) {
   readFile(file, 'readAsArrayBuffer', function (buffer) {
+    if (!buffer) return cb(null);
     const bytes = new Uint8Array(buffer);
     const format = pictureFormat(bytes);
     const usable = pictureIsWhole(bytes, format) && (format !== 'svg' || svgIsSafe(bytes));
-    if (!usable) {
-      toast(NOT_A_PICTURE);
-      return;
-    }
-    decodePicture(file, format, function (img) { compressDecoded(file, bytes, format, img, cb); });
+    if (!usable) return refusePicture(NOT_A_PICTURE, cb);
+    decodePicture(file, format, function (img) {
+      if (img) compressDecoded(file, bytes, format, img, cb);
+      else cb(null);
+    });
   });
 }

@@ -52,14 +52,17 @@ function buildMediaWrap(tag) {
 }
 
 // A picture that comes back after its note was closed or left edit mode
-// (the chooser does not stop the page) has nowhere to go.
-function insertImage(file) {
+// (the chooser does not stop the page) has nowhere to go. `done`, if given,
+// is called once the file is in or refused.
+function insertImage(file, done) {
   compressImage(file, function (url) {
-    if (!editMode || currentFileId !== insertNoteId) return;
-    const built = buildMediaWrap('img');
-    built.el.setAttribute('src', url);
-    built.el.setAttribute('alt', file.name || PICTURE_FALLBACK_ALT);
-    insertNode(built.wrap);
+    if (url && editMode && currentFileId === insertNoteId) {
+      const built = buildMediaWrap('img');
+      built.el.setAttribute('src', url);
+      built.el.setAttribute('alt', file.name || PICTURE_FALLBACK_ALT);
+      insertNode(built.wrap);
+    }
+    if (done) done();
   });
 }
 

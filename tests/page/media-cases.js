@@ -192,6 +192,100 @@ function insertionCases() {
   ];
 }
 
+// In the page: a paste or a drop carrying `spec.files` (each a drawn picture
+// of `type`, or text posing as one) and `spec.html`, at `spec.at` (a
+// selector; the drop lands near the right end of its last line). Records
+// whether the page took the event over.
+function transfer(spec) {
+  const drawn = (type) => new Promise((resolve) => {
+    const c = document.createElement('canvas');
+    c.width = 40;
+    c.height = 30;
+    c.getContext('2d').fillRect(0, 0, 20, 15);
+    c.toBlob(resolve, type, 0.9);
+  });
+  return Promise.all((spec.files || []).map((f) => (f.type === 'text'
+    ? Promise.resolve(new File(['not a picture'], f.name, { type: 'image/png' }))
+    : drawn(f.type).then((blob) => new File([blob], f.name, { type: f.type }))))).then((files) => {
+    const dt = new DataTransfer();
+    files.forEach((file) => dt.items.add(file));
+    if (spec.html) dt.setData('text/html', spec.html);
+    if (spec.text) dt.setData('text/plain', spec.text);
+    let event;
+    if (spec.kind === 'paste') {
+      event = new Event('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: dt });
+      document.getElementById('contentEditor').dispatchEvent(event);
+    } else {
+      const box = document.querySelector(spec.at).getBoundingClientRect();
+      event = new Event('drop', { bubbles: true, cancelable: true });
+      Object.defineProperties(event, {
+        dataTransfer: { value: dt }, clientX: { value: box.right - 2 }, clientY: { value: box.bottom - 4 },
+      });
+      document.querySelector(spec.at).dispatchEvent(event);
+    }
+    window.__taken = event.defaultPrevented;
+  });
+}
+
+function pictureCount(d, n) {
+  return eventually(() => d.evaluate((k) => document.querySelectorAll('#contentEditor img').length === k, n),
+    `${n} pictures`, 15000);
+}
+
+function transferCases() {
+  return [
+    {
+      name: 'a pasted screenshot goes in at the caret, once, as one undo step',
+      content: 'abcd',
+      steps: async (d) => {
+        await d.evaluate(selectText, [2, 2]);
+        await d.evaluate(transfer, {
+          kind: 'paste', files: [{ type: 'image/png', name: 'shot.png' }], html: '<img src="http://example.invalid/x.png">',
+        });
+        await pictureCount(d, 1);
+        assert.strictEqual(await d.evaluate(() => window.__taken), true);
+        assert.strictEqual(await bodyShape(d), 'ab' + NEW_PICTURE + 'cd');
+        assert.strictEqual(await storedContent(d), await editorHtml(d));
+        await d.click('#undoBtn');
+        assert.strictEqual(await editorHtml(d), 'abcd');
+      },
+    },
+    {
+      name: 'files dropped go in at the drop point in order; one that is no picture is refused',
+      content: '<div>one</div><div>two</div>',
+      steps: async (d) => {
+        await d.evaluate(transfer, {
+          kind: 'drop', at: '#contentEditor div:last-child',
+          files: [{ type: 'image/png', name: 'a.png' }, { type: 'text', name: 'b.png' }, { type: 'image/jpeg', name: 'c.jpg' }],
+        });
+        await pictureCount(d, 2);
+        assert.strictEqual(await d.evaluate(() => window.__taken), true);
+        assert.deepStrictEqual((await d.evaluate(pictures)).map((p) => [p.type, p.alt]),
+          [['image/png', 'a.png'], ['image/jpeg', 'c.jpg']]);
+        assert.strictEqual(await d.evaluate(() => document.querySelectorAll('#contentEditor div:last-child img').length), 2);
+        assert.match(await bodyShape(d), /^<div>one<\/div><div>two<span class="media-block"/);
+      },
+    },
+    {
+      name: 'dropped markup is cleaned like pasted markup',
+      content: '<div>one</div><div>two</div>',
+      steps: async (d) => {
+        await d.evaluate(transfer, {
+          kind: 'drop', at: '#contentEditor div:last-child',
+          html: '<img src="x" onerror="window.__ran = 1"><b id="files">bold</b><meta http-equiv="refresh" content="0;url=data:text/plain,x">',
+          text: 'bold',
+        });
+        assert.strictEqual(await d.evaluate(() => window.__taken), true);
+        const body = await editorHtml(d);
+        assert.match(body, /<b>bold<\/b>/);
+        assert.doesNotMatch(body, /<img|onerror|<meta|id=/);
+        assert.strictEqual(await d.evaluate(() => !!window.__ran), false);
+      },
+    },
+  ];
+}
+
 // [file, what is stored: type and size, or null for a refusal]
 const COMPRESSION = [
   [{ kind: 'jpeg', w: 4000, h: 3000 }, { type: 'image/jpeg', w: 1600, h: 1200 }],
@@ -449,6 +543,7 @@ function defineMediaTests(test, open) {
     compression: compressionCases(),
     'transparency and size': transparencyCases(),
     'frame, moving and menu': manipulationCases(),
+    'pasted and dropped': transferCases(),
   };
   for (const [group, cases] of Object.entries(groups)) {
     test.describe(group, () => {

@@ -1,0 +1,84 @@
+// Pictures pasted into the body or dropped onto it go in through the insert
+// road (checked, scaled, framed, one undo step each), at the caret or the
+// drop point, several in the order given. Markup dropped from elsewhere is
+// cleaned like pasted markup, and nothing dropped ever replaces the page.
+
+// Set while a drag starts inside the body: moving its own text is the
+// engine's business.
+let dragFromBody = false;
+
+function carriesFiles(dataTransfer) {
+  return !!dataTransfer && Array.prototype.indexOf.call(dataTransfer.types || [], 'Files') >= 0;
+}
+
+// One after another, each after the last: a refused file is skipped.
+function insertPictureFiles(files) {
+  let next = 0;
+  const insertNext = function () {
+    if (next < files.length) insertImage(files[next++], insertNext);
+  };
+  insertNext();
+}
+
+// The caret the pictures go to: `range`, else the caret as the insert menu
+// finds it.
+function insertPicturesAt(files, range) {
+  captureInsertCaret();
+  if (range) insertAtRange = range;
+  insertPictureFiles(files);
+}
+
+// The collapsed range at a point of the body, or null.
+function bodyRangeAtPoint(x, y) {
+  let r = null;
+  if (document.caretRangeFromPoint) {
+    r = document.caretRangeFromPoint(x, y);
+  } else if (document.caretPositionFromPoint) {
+    const p = document.caretPositionFromPoint(x, y);
+    if (p) {
+      r = document.createRange();
+      r.setStart(p.offsetNode, p.offset);
+    }
+  }
+  return r && rangeInEditor(r) ? r : null;
+}
+
+// Pasted files (a screenshot, a picture copied in a file manager) rather
+// than the markup or text that may come with them. True when it took them.
+function pastePictures(e) {
+  const files = e.clipboardData && e.clipboardData.files;
+  if (!files || !files.length) return false;
+  e.preventDefault();
+  insertPicturesAt(Array.from(files), null);
+  return true;
+}
+
+function dropOntoBody(e) {
+  const data = e.dataTransfer;
+  if (!data || (dragFromBody && !carriesFiles(data))) return;
+  e.preventDefault();
+  if (!editMode) return;
+  const at = bodyRangeAtPoint(e.clientX, e.clientY);
+  if (data.files && data.files.length) {
+    insertPicturesAt(Array.from(data.files), at);
+    return;
+  }
+  const html = readClipboard(data, 'text/html');
+  const text = readClipboard(data, 'text/plain');
+  if (!html && !text) return;
+  contentEditor.focus();
+  if (at) selectOnly(at);
+  if (html) insertPastedHtml(html, text);
+  else runEditingCommand('insertText', text);
+}
+
+contentEditor.addEventListener('dragstart', function () { dragFromBody = true; });
+contentEditor.addEventListener('dragend', function () { dragFromBody = false; });
+contentEditor.addEventListener('drop', dropOntoBody);
+// Outside the body a dropped file would replace the page in a browser.
+document.addEventListener('dragover', function (e) {
+  if (carriesFiles(e.dataTransfer)) e.preventDefault();
+});
+document.addEventListener('drop', function (e) {
+  if (carriesFiles(e.dataTransfer)) e.preventDefault();
+});
