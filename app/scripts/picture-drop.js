@@ -43,11 +43,22 @@ function bodyRangeAtPoint(x, y) {
   return r && rangeInEditor(r) ? r : null;
 }
 
-// Pasted files (a screenshot, a picture copied in a file manager) rather
-// than the markup or text that may come with them. True when it took them.
+// Whether pasted markup holds text or a table: an office program copies
+// cells or a page as markup with a picture of them beside it, and the
+// markup is what the user means.
+function markupHasContent(html) {
+  if (!html) return false;
+  const box = inertDocument().createElement('div');
+  box.innerHTML = cleanExternalHtml(html);
+  return !!(box.textContent.trim() || box.querySelector('table'));
+}
+
+// Pasted files (a screenshot, a picture copied in a browser or a file
+// manager) rather than markup that holds no more than a picture. True when
+// it took them.
 function pastePictures(e) {
-  const files = e.clipboardData && e.clipboardData.files;
-  if (!files || !files.length) return false;
+  const files = e.clipboardData.files;
+  if (!files || !files.length || markupHasContent(readClipboard(e.clipboardData, 'text/html'))) return false;
   e.preventDefault();
   insertPicturesAt(Array.from(files), null);
   return true;

@@ -252,6 +252,19 @@ function transferCases() {
       },
     },
     {
+      name: 'cells copied with a picture of them beside paste as the table',
+      content: 'ab',
+      steps: async (d) => {
+        await d.evaluate(selectText, [2, 2]);
+        await d.evaluate(transfer, {
+          kind: 'paste', files: [{ type: 'image/png', name: 'cells.png' }],
+          html: '<table><tr><td>1</td><td>2</td></tr></table>', text: '1\t2\n',
+        });
+        assert.strictEqual(await d.evaluate(() => document.querySelectorAll('#contentEditor td').length), 2);
+        assert.strictEqual(await d.evaluate(() => document.querySelectorAll('#contentEditor img').length), 0);
+      },
+    },
+    {
       name: 'files dropped go in at the drop point in order; one that is no picture is refused',
       content: '<div>one</div><div>two</div>',
       steps: async (d) => {
