@@ -1,6 +1,6 @@
 // In-note find and replace. Every hit is one mark.search-hit per piece of
-// text it spans, and exists on screen only: the body write, the undo snapshots and so the backup all
-// take the body without marks.
+// text it spans, and exists on screen only: the body write, the undo
+// snapshots and so the backup all take the body without marks.
 
 let hitEls = [];
 let currentHit = -1;
