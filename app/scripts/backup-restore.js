@@ -1,6 +1,8 @@
-/* The start-up load: the local notes shown at once, then the backup read
-   and, when it holds later changes, restored in their place (the replaced
-   notes kept aside, and brought back on request). */
+/* Reading the backup into the notes: the start-up load (the local notes
+   shown at once, then the backup read and merged in note by note, see
+   backup-merge.js), the same merge when the backup changes under the
+   running page (backup-live.js), and bringing back notes a merge replaced
+   wholesale (kept aside before it). */
 
 // The notes shown after any load: expired trash removed, the page redrawn,
 // the first note opened if the settings say so; the list (and the category
@@ -15,72 +17,123 @@ function showLoadedNotes() {
   });
 }
 
-// A change stamped further ahead than this (a clock set wrong, a forged
-// file) is no change at all when lists are compared: a backup dated in the
-// far future would otherwise replace every note made until then.
-const FUTURE_TOLERANCE_MS = 24 * 60 * 60 * 1000;
-
-// The latest moment anything in a list changed: an edit or a move to the
-// trash. Purges, restores, pins and reorders leave no trace of their own, so
-// whole lists are judged by this alone.
-function newestChange(list) {
-  const limit = Date.now() + FUTURE_TOLERANCE_MS;
-  const counted = (t) => (Number(t) <= limit ? Number(t) || 0 : 0);
-  return list.reduce((latest, f) => Math.max(latest, counted(f.updated), counted(f.trashedAt)), 0);
-}
-
-// The backup replaces the local list after a reinstall (nothing local), or
-// when it holds a later change than the local list: saves that local storage
-// refused. A backup no newer than the local list is an older copy of it
-// (written before a crash, or never rewritten because Downloads refused).
-function backupWins(backup) {
-  return backup.length > 0 && (files.length === 0 || newestChange(backup) > newestChange(files));
-}
-
-function restoreCategoriesFromBackup() {
-  npLoadExternalCat((value) => {
-    const cats = categoriesFromOutside(value);
-    if (!cats) return;
-    writeStorage(CAT_KEY, JSON.stringify(cats));
-    categories = cats;
-    renderCategoryBar();
-    renderCategoryList();
-  });
-}
-
-function replaceNotesWith(list) {
-  replaceFiles(list);
-  showLoadedNotes();
-  // Stored here at once: until then the list's only copy would be a file in
-  // Downloads, a folder users tidy away.
-  saveFiles();
-}
-
-// Replaces the notes with the backup when it wins; returns whether it does.
-// Local notes it replaces are kept aside first, and the user is told how to
-// bring them back; if they cannot be kept, nothing is replaced.
-function applyBackup(value) {
-  const backup = notesFromOutside(value);
-  if (!backupWins(backup)) return false;
-  if (!files.length) {
-    replaceNotesWith(backup);
-    restoreCategoriesFromBackup();
-    return true;
+// Merges a read of the backup ({ notes, categories, deleted }, see
+// npLoadBackup) into the notes, the categories and the deletion log, and
+// has written back whatever the backup lacks. A pending edit is stored
+// first: it is a local change like any other. A merge that would replace
+// local notes wholesale keeps the list aside first and says how to bring
+// it back; if it cannot be kept, nothing is merged.
+function mergeBackup(read, atStart) {
+  saveCurrentIfEditing();
+  const merge = mergeOfBackup(read);
+  if (!keepsLocalAside(merge.result)) {
+    applyMerge(merge, read, atStart);
+    return;
   }
   keepReplacedNotes(notesText()).then((kept) => {
     if (!kept) {
       toast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
       return;
     }
-    replaceNotesWith(backup);
-    restoreCategoriesFromBackup();
+    applyMerge(mergeOfBackup(read), read, atStart);
     toast('已从备份恢复记事；原有记事已另存，可在“设置”中找回', EXT_WARN_MS);
   });
-  return true;
 }
 
-// Swaps the notes for those the last restore (or bringing back) replaced;
-// the notes shown until now are kept aside in their turn.
+function mergeOfBackup(read) {
+  const now = Date.now();
+  const fileDeletions = deletionsFromOutside(read.deleted);
+  const deleted = mergeDeletions(readDeletionLog(), fileDeletions, now);
+  // A copy long expired in the other side's trash would only be purged again.
+  const other = read.notes === BACKUP_SAME_AS_LOCAL ? files :
+    notesFromOutside(read.notes).filter((f) => !isTrashExpired(f, now));
+  const result = mergeNotes(files, other, {
+    deleted: deleted,
+    seen: readBackupSeen(),
+    editingId: editMode ? currentFileId : null,
+    nameOf: displayName,
+    now: now,
+  });
+  return { result: result, deleted: deleted, fileDeletions: fileDeletions };
+}
+
+// The list is kept aside when notes are replaced or removed at the first
+// meeting of this profile and a backup (nothing recorded of it yet: a
+// profile from before per-note merging, say), or when more than half of
+// the local notes would go (a list emptied elsewhere, a forged deletions
+// file). Newer versions of single notes are the daily path.
+function keepsLocalAside(result) {
+  if (!files.length || !(result.removed + result.replaced)) return false;
+  return readBackupSeen().size === 0 || result.removed * 2 > files.length;
+}
+
+function applyMerge(merge, read, atStart) {
+  const result = merge.result;
+  storeBackupSeen(result.seen);
+  if (!sameDeletions(merge.deleted, readDeletionLog())) storeDeletionLog(merge.deleted);
+  if (!sameDeletions(merge.deleted, merge.fileDeletions)) npBackupLacksDeletions();
+  mergeCategoriesFromBackup(read.categories);
+  if (result.conflicts) toast('另一处也改过 ' + result.conflicts + ' 条记事：那边的版本已另存为“冲突副本”', EXT_WARN_MS);
+  if (result.changed) {
+    const openBefore = getCurrentFile();
+    replaceFiles(result.files);
+    showMergedNotes(openBefore, atStart);
+    saveFiles();
+  } else if (atStart && !files.length) {
+    createFirstNote();
+    return;
+  }
+  if (backupNeedsWriting(result, read, atStart)) npSaveExternal();
+  else npBackupHoldsNotes();
+}
+
+// Live, the backup is written again only when it lacks a note or a version
+// (see differsFrom): rewriting it for a pin or the order would have the
+// machines rewrite each other's file in turn. At start-up it is written
+// unless it holds exactly the local list, as cleaned bodies and the like
+// belong in it too. A purge after the merge changed the list again.
+function backupNeedsWriting(result, read, atStart) {
+  if (result.differsFromOther || (result.changed && files !== result.files)) return true;
+  return atStart && read.notes !== BACKUP_SAME_AS_LOCAL;
+}
+
+// The notes redrawn once after a merge changed them. The open note stays
+// open; shown in view mode, it is shown anew when its version changed (a
+// note being edited is never replaced by the merge). A note removed by the
+// merge closes; at start-up, with none open, the first may open.
+function showMergedNotes(openBefore, atStart) {
+  inOneRender(function () {
+    purgeExpiredTrash();
+    const open = getCurrentFile();
+    if (!open && atStart) maybeAutoSelectFirst();
+    else if (!open) setCurrentFileId(null);
+    else if (open !== openBefore && !editMode) loadFile(open.id);
+    renderFileList();
+    updateEmptyState();
+    updateTrashViewUI();
+  });
+}
+
+// The backup's categories joined to the local ones (local order first);
+// the backup is written again when it lacks one of them. Names only in the
+// backup are stored here at once.
+function mergeCategoriesFromBackup(value) {
+  const theirs = categoriesFromOutside(value);
+  const merged = mergeCategories(categories, theirs || [], CATEGORIES_MAX);
+  if (merged.length !== categories.length) {
+    categories = merged;
+    writeStorage(CAT_KEY, JSON.stringify(categories));
+    renderCategoryBar();
+    renderCategoryList();
+  }
+  if (!theirs || merged.some((c) => theirs.indexOf(c) < 0)) npBackupLacksCategories();
+}
+
+// Swaps the notes for those the last merge (or bringing back) replaced;
+// the notes shown until now are kept aside in their turn. A note brought
+// back in another version than the one shown is dated now, so that the
+// next merge keeps it rather than the backup's version (which is kept
+// aside with the rest).
 function bringBackReplacedNotes() {
   return readReplacedNotes().then((text) => {
     const kept = notesFromOutside(parseJson(text));
@@ -94,7 +147,14 @@ function bringBackReplacedNotes() {
         toast('当前记事无法另存，未找回');
         return;
       }
-      replaceNotesWith(kept);
+      const now = Date.now();
+      kept.forEach((f) => {
+        const shown = findFile(f.id);
+        if (!shown || !sameVersion(shown, f)) f.updated = now;
+      });
+      replaceFiles(kept);
+      showLoadedNotes();
+      saveFiles();
       toast('已找回恢复前的记事；替换下的记事已另存');
     });
   });
@@ -106,28 +166,22 @@ function createFirstNote() {
   saveFiles();
 }
 
-// Local notes are shown at once; the backup's answer may replace them later.
-function onBackupBesideLocal(value) {
-  npStartupReadAnswered();
-  if (value === BACKUP_SAME_AS_LOCAL) npBackupHoldsNotes();
-  else if (!applyBackup(value)) npSaveExternal();
-}
-
 // Without local notes the page waits for the backup's answer, which comes
 // at once from the Android bridge or a plain browser: the page is drawn
 // once, with the notes restored or the first note made. Only a host that
 // answers later sees the empty page first.
 function loadWithoutLocalNotes() {
   let answered = false;
-  npLoadExternal((value) => {
+  npLoadBackup((read) => {
     answered = true;
     npStartupReadAnswered();
-    if (!applyBackup(value)) createFirstNote();
+    mergeBackup(read, true);
   });
   if (!answered) showLoadedNotes();
 }
 
 // Start-up: called once, after the settings and categories are loaded.
+// Local notes are shown at once; the backup's answer is merged in later.
 function loadFiles() {
   replaceFiles(readLocalFiles());
   if (!files.length) {
@@ -139,6 +193,8 @@ function loadFiles() {
   // Still the stored text unless showing the notes purged some of them.
   const localText = startupNotesText;
   startupNotesText = null;
-  npLoadExternal(onBackupBesideLocal, localText);
+  npLoadBackup((read) => {
+    npStartupReadAnswered();
+    mergeBackup(read, true);
+  }, localText);
 }
-

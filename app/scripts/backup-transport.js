@@ -1,11 +1,12 @@
-/* The backup's transport: writing and reading the notes and categories
-   files through the host (the desktop commands or the Android bridge), the
-   debounce of writes, the Android storage-permission flow, and the object
-   the page offers to hosts. What a read at start-up restores is in
-   backup-restore.js. */
+/* The backup's transport: writing and reading the notes, categories and
+   deletions files through the host (the desktop commands or the Android
+   bridge), the debounce of writes, the page's own writes in flight, the
+   Android storage-permission flow, and the object the page offers to
+   hosts. What a read merges is in backup-restore.js. */
 
 const EXT_DATA_FILE = 'notepad_data.json';
 const EXT_CAT_FILE = 'notepad_categories.json';
+const EXT_DELETED_FILE = 'notepad_deleted.json';
 const EXT_WRITE_DELAY_MS = 600;
 // Steady saves still reach the backup at least this often.
 const EXT_WRITE_MAX_WAIT_MS = 2000;
@@ -35,6 +36,12 @@ let npNotesChanges = 0;
 let npNotesChangesWritten = -1;
 let npCategoriesChanges = 0;
 let npCategoriesChangesWritten = -1;
+// The deletions file is written only once there is something to tell.
+let npDeletionsChanges = 0;
+let npDeletionsChangesWritten = 0;
+// The page's own backup writes not yet answered, and what waits for them.
+let npWritesInFlight = 0;
+let npAfterOwnWrites = [];
 // The desktop's notes-file writes of a list kept in the database, one after
 // another.
 let npNotesWrites = Promise.resolve();
@@ -79,28 +86,31 @@ function npToB64(str) {
   }
 }
 
+// Returns whether the Android bridge wrote the file.
 function npWriteExt(name, text) {
   const docs = npAndroidDocs();
-  if (!docs) return;
+  if (!docs) return false;
   let reply;
   try {
     reply = docs.saveDataFile(name, npToB64(text));
   } catch (e) {
     npWarnOnce('外部备份异常：' + npErrorText(e));
-    return;
+    return false;
   }
   let result;
   try {
     result = JSON.parse(reply);
   } catch (e) {
-    return;
+    return false;
   }
-  if (!result || typeof result !== 'object' || result.ok) return;
+  if (!result || typeof result !== 'object') return false;
+  if (result.ok) return true;
   if (result.needPermission) {
     npRequestPermissionIfNeeded();
   } else {
     npWarnOnce('外部备份失败：' + (result.error || '未知') + '（数据仅存本地）');
   }
+  return false;
 }
 
 function npErrorText(e) {
@@ -131,8 +141,11 @@ function npSaveToDownloads(host, data, name) {
 function npWriteNotesToDownloads(host, built) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
+  const times = noteTimesNow();
   const written = (ok) => {
-    if (ok) npNotesChangesWritten = changes;
+    if (!ok) return;
+    npNotesChangesWritten = changes;
+    recordWrittenTimes(times);
   };
   if (!notesInDb) return npSaveToDownloads(host, built || notesText(), EXT_DATA_FILE).then(written);
   const text = typeof built === 'string' ? built : (built || notesBlob()).text().catch(notesText);
@@ -140,7 +153,7 @@ function npWriteNotesToDownloads(host, built) {
   return npNotesWrites;
 }
 
-// Resolves once the desktop host has answered both writes (at once elsewhere).
+// Resolves once the desktop host has answered the writes (at once elsewhere).
 function npFlushExternal() {
   if (__extTimer) {
     clearTimeout(__extTimer);
@@ -148,12 +161,53 @@ function npFlushExternal() {
   }
   if (!npStartupReadDone) return Promise.resolve();
   const built = takeBuiltNotes();
-  if (npAndroidDocs()) npWriteExt(EXT_DATA_FILE, typeof built === 'string' ? built : notesText());
+  npWriteAndroidNotes(built);
   const host = npDesktop();
-  return Promise.all([
+  return npTrackOwnWrite(Promise.all([
     host ? npWriteNotesToDownloads(host, built) : null,
     npWriteCategoriesExternal(),
-  ]).then(() => {});
+    npWriteDeletionsExternal(host),
+  ])).then(() => {});
+}
+
+function npWriteAndroidNotes(built) {
+  if (!npAndroidDocs()) return;
+  const times = noteTimesNow();
+  if (npWriteExt(EXT_DATA_FILE, typeof built === 'string' ? built : notesText())) recordWrittenTimes(times);
+}
+
+// The deletions file, when the log changed since its last write.
+function npWriteDeletionsExternal(host) {
+  const changes = npDeletionsChanges;
+  if (changes === npDeletionsChangesWritten) return null;
+  const text = deletionsText(readDeletionLog());
+  const androidOk = npWriteExt(EXT_DELETED_FILE, text);
+  const written = (ok) => {
+    if (ok) npDeletionsChangesWritten = changes;
+  };
+  if (!host) return written(androidOk);
+  return npSaveToDownloads(host, text, EXT_DELETED_FILE).then(written);
+}
+
+function npDeletionsChanged() {
+  npDeletionsChanges += 1;
+}
+
+function npTrackOwnWrite(promise) {
+  npWritesInFlight += 1;
+  return promise.finally(() => {
+    npWritesInFlight -= 1;
+    if (npWritesInFlight) return;
+    const waiting = npAfterOwnWrites;
+    npAfterOwnWrites = [];
+    waiting.forEach((fn) => fn());
+  });
+}
+
+// Runs fn now, or once the page's own backup writes have been answered.
+function npWhenOwnWritesDone(fn) {
+  if (npWritesInFlight) npAfterOwnWrites.push(fn);
+  else fn();
 }
 
 // The categories file alone; settles once the desktop host has answered.
@@ -181,15 +235,29 @@ function npStartupReadAnswered() {
   npStartupReadDone = true;
 }
 
-// The desktop's notes file holds the list as it is; the categories file is
-// written once, as it may be older than the local categories.
+// The desktop's notes file holds the list as it is: not written again
+// until the list changes.
 function npBackupHoldsNotes() {
   npNotesChangesWritten = npNotesChanges;
-  npWriteCategoriesExternal();
+}
+
+// The categories or deletions file lacks what the page holds.
+function npBackupLacksCategories() {
+  npCategoriesChanges += 1;
+  npScheduleFlush();
+}
+
+function npBackupLacksDeletions() {
+  npDeletionsChanged();
+  npScheduleFlush();
 }
 
 function npSaveExternal() {
   npNotesChanges += 1;
+  npScheduleFlush();
+}
+
+function npScheduleFlush() {
   if (__extTimer) clearTimeout(__extTimer);
   else npPendingSince = Date.now();
   __extTimer = setTimeout(npFlushExternal, debounceWait(npPendingSince, EXT_WRITE_DELAY_MS, EXT_WRITE_MAX_WAIT_MS));
@@ -236,12 +304,17 @@ function npLoadExternalFile(name, cb, localText) {
   }, () => cb(null));
 }
 
-function npLoadExternal(cb, localText) {
-  npLoadExternalFile(EXT_DATA_FILE, cb, localText);
-}
-
-function npLoadExternalCat(cb) {
-  npLoadExternalFile(EXT_CAT_FILE, cb);
+// Reads the notes, categories and deletions files and calls cb once with
+// { notes, categories, deleted }, each the parsed file or null (the notes
+// possibly BACKUP_SAME_AS_LOCAL, see npLoadExternalFile).
+function npLoadBackup(cb, localText) {
+  npLoadExternalFile(EXT_DATA_FILE, (notes) => {
+    npLoadExternalFile(EXT_CAT_FILE, (categories) => {
+      npLoadExternalFile(EXT_DELETED_FILE, (deleted) => {
+        cb({ notes: notes, categories: categories, deleted: deleted });
+      });
+    });
+  }, localText);
 }
 
 function npPermissionGranted(docs) {
@@ -294,5 +367,6 @@ function npHostApi() {
     flush: () => saveBeforeLeaving(),
     onPermissionGranted: () => npFlushExternal(),
     onPermissionDenied: () => npWarnOnce(NO_PERMISSION_MSG),
+    onBackupChanged: () => backupChanged(),
   };
 }

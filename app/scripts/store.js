@@ -332,9 +332,12 @@ function putFilesInFront(list) {
   files = list.concat(files);
 }
 
-// Removes the notes of `ids` for good; the open note closes if it is one.
+// Removes the notes of `ids` for good, recording the deletion for the
+// backup; the open note closes if it is one.
 function removeFiles(ids) {
   const gone = new Set(ids);
+  const now = Date.now();
+  recordDeletions(files.filter((f) => gone.has(f.id)).map((f) => [f.id, now]));
   files = files.filter(function (f) { return !gone.has(f.id); });
   if (gone.has(currentFileId)) currentFileId = null;
 }
@@ -442,10 +445,14 @@ function isTrashExpired(f, now) {
   return f.trashed && f.trashedAt && now - f.trashedAt > TRASH_EXPIRE_MS;
 }
 
+// An expired note's deletion is dated at its last change, not now: a
+// change made elsewhere after it (a restore from the trash) still wins,
+// though this profile purges only when it next starts or opens the trash.
 function purgeExpiredTrash() {
   const now = Date.now();
   const kept = files.filter((f) => !isTrashExpired(f, now));
   if (kept.length === files.length) return;
+  recordDeletions(files.filter((f) => isTrashExpired(f, now)).map((f) => [f.id, noteChangeTime(f, now)]));
   files = kept;
   saveFiles();
   if (!findFile(currentFileId)) currentFileId = files.length ? files[0].id : null;

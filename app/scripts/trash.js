@@ -58,8 +58,10 @@ function moveToTrash(ids) {
   saveFiles();
 }
 
+// A restore is dated (`updated`) so that it wins over the trashed copy
+// another machine still holds, and over that copy's expiry there.
 function restoreFromTrash(ids) {
-  setFileFields(ids, { trashed: false });
+  setFileFields(ids, { trashed: false, updated: Date.now() });
   saveFiles();
 }
 

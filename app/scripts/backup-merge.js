@@ -1,0 +1,217 @@
+/* Merging the local notes with a list read from the backup (written there
+   by this machine or another) note by note, and the records of notes
+   deleted for good that travel beside it. Pure functions over note records
+   and maps: nothing here stores, draws or reads the clock.
+
+   A note's versions are matched by id. The later change wins (an edit,
+   `updated`, or a move to the trash, `trashedAt`); equal times keep the
+   local version; a note on one side only stays, unless it was deleted for
+   good after its last change. When both sides changed a note since this
+   profile last met the other's version of it, both are kept: the other's
+   becomes a conflict copy beside the local one. */
+
+// Times further ahead of the clock than this count as no change: a clock
+// set wrong or a forged file would otherwise win every note.
+const FUTURE_TOLERANCE_MS = 24 * 60 * 60 * 1000;
+const DELETIONS_KEEP_MS = 90 * 24 * 60 * 60 * 1000;
+const CONFLICT_SUFFIX = ' (冲突副本)';
+const CONFLICT_ID_INFIX = '_conflict_';
+
+function countedTime(t, now) {
+  const n = Number(t);
+  return isFinite(n) && n > 0 && n <= now + FUTURE_TOLERANCE_MS ? n : 0;
+}
+
+// The moment a note last changed: an edit or a move to the trash.
+function noteChangeTime(f, now) {
+  return Math.max(countedTime(f.updated, now), countedTime(f.trashedAt, now));
+}
+
+// Versions that differ in nothing the user sees are no conflict.
+function sameVersion(a, b) {
+  return a.title === b.title && a.content === b.content && a.name === b.name &&
+    (a.category || '') === (b.category || '') && !!a.trashed === !!b.trashed;
+}
+
+// Notes deleted for good, as read from outside: a Map of id to the time of
+// the deletion; a malformed entry is left out.
+function deletionsFromOutside(value) {
+  const map = new Map();
+  if (!Array.isArray(value)) return map;
+  value.forEach((e) => {
+    if (!e || typeof e.id !== 'string' || !e.id) return;
+    const t = Number(e.deletedAt);
+    if (isFinite(t) && t > 0 && !(map.get(e.id) >= t)) map.set(e.id, t);
+  });
+  return map;
+}
+
+function deletionsText(map) {
+  const list = [];
+  map.forEach((t, id) => list.push({ id: id, deletedAt: t }));
+  return JSON.stringify(list);
+}
+
+// Both sides' deletions joined, the later time of an id winning; entries
+// past the keeping time or ahead of the clock (which would outlive every
+// later edit) are dropped.
+function mergeDeletions(a, b, now) {
+  const map = new Map();
+  const take = (t, id) => {
+    if (t < now - DELETIONS_KEEP_MS || t > now + FUTURE_TOLERANCE_MS) return;
+    if (!(map.get(id) >= t)) map.set(id, t);
+  };
+  a.forEach(take);
+  b.forEach(take);
+  return map;
+}
+
+function sameDeletions(a, b) {
+  if (a.size !== b.size) return false;
+  for (const [id, t] of a) if (b.get(id) !== t) return false;
+  return true;
+}
+
+// The local categories in their order, then the other side's new ones.
+function mergeCategories(local, other, max) {
+  const names = local.slice();
+  other.forEach((c) => {
+    if (names.indexOf(c) < 0 && names.length < max) names.push(c);
+  });
+  return names;
+}
+
+// Whether each side changed the note since this profile last met the
+// other's version. `seen` holds the change time last read from the backup
+// (`read`) and the one last written to it (`written`); the other side's
+// version is new to this profile when it is later than what was read and
+// is not this profile's own write coming back. Without any record (a note
+// never exchanged yet) the later version is taken as a plain newer one.
+function changedOnBothSides(L, O, seen, editing, now) {
+  const lt = noteChangeTime(L, now);
+  const ot = noteChangeTime(O, now);
+  const base = seen ? seen.read || seen.written : 0;
+  // The version in the editor counts as changed: it may be typed in at
+  // any moment, and it is never replaced under the caret.
+  const localChanged = editing || (!!base && lt > base);
+  const otherChanged = base ? ot > base && ot !== seen.written : ot > lt;
+  return localChanged && otherChanged;
+}
+
+function conflictCopy(O, nameOf, now) {
+  return Object.assign({}, O, {
+    id: O.id + CONFLICT_ID_INFIX + noteChangeTime(O, now),
+    title: nameOf(O) + CONFLICT_SUFFIX,
+  });
+}
+
+// The outcome for one id: the note kept (or null) and a conflict copy.
+function resolveNote(id, L, O, o) {
+  const now = o.now;
+  const deletedAt = o.deleted.get(id);
+  const editing = !!L && id === o.editingId;
+  const outlives = (f) => deletedAt === undefined || noteChangeTime(f, now) > deletedAt;
+  const localAlive = !!L && (editing || outlives(L));
+  const otherAlive = !!O && outlives(O);
+  if (!localAlive) return { note: otherAlive ? O : null };
+  // Kept against a deletion because it is being edited: stamped, so that it
+  // outlives the deletion everywhere.
+  const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
+  if (!otherAlive) return { note: mine };
+  if (!sameVersion(mine, O) && changedOnBothSides(mine, O, o.seen.get(id), editing, now)) {
+    return { note: mine, copy: conflictCopy(O, o.nameOf, now) };
+  }
+  return { note: noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine };
+}
+
+// Merges `other` (read from the backup) into `local`. Options: `deleted`,
+// both sides' deletions joined (mergeDeletions); `seen`, this profile's
+// Map of id to { read, written } change times; `editingId`, the note being
+// edited, or null; `nameOf(f)`, a note's shown name; `now`.
+// Returns { files, changed (the local list differs), differsFromOther (the
+// backup lacks something of the result), conflicts (copies made), removed
+// (local notes gone), replaced (local notes taken from the other side),
+// seen (the new records) }. The local order is kept; a conflict copy goes
+// right after its note, a note new from the other side after the note
+// before it there.
+function mergeNotes(local, other, o) {
+  const now = o.now;
+  const otherById = new Map();
+  other.forEach((f) => { if (!otherById.has(f.id)) otherById.set(f.id, f); });
+  const localIds = new Set(local.map((f) => f.id));
+  const kept = [];
+  const copies = new Map();
+  const stats = { conflicts: 0, removed: 0, replaced: 0 };
+  local.forEach((L) => {
+    const r = resolveNote(L.id, L, otherById.get(L.id), o);
+    if (!r.note) stats.removed += 1;
+    else if (r.note !== L) stats.replaced += 1;
+    if (r.note) kept.push(r.note);
+    if (r.copy && !localIds.has(r.copy.id) && !otherById.has(r.copy.id)) {
+      copies.set(L.id, r.copy);
+      stats.conflicts += 1;
+    }
+  });
+  const arrivals = otherOnlyNotes(other, localIds, o);
+  const files = [];
+  (arrivals.get(null) || []).forEach((f) => files.push(f));
+  kept.forEach((f) => {
+    files.push(f);
+    if (copies.has(f.id)) files.push(copies.get(f.id));
+    (arrivals.get(f.id) || []).forEach((a) => files.push(a));
+  });
+  const changed = stats.removed + stats.replaced + stats.conflicts > 0 || files.length !== kept.length;
+  return Object.assign(stats, {
+    files: files,
+    changed: changed,
+    differsFromOther: differsFrom(files, otherById, now),
+    seen: nextSeen(files, otherById, o),
+  });
+}
+
+// The notes only the other side has and that are still alive, grouped by
+// the id of the nearest note before them there that the local list holds
+// (null: none, they go first).
+function otherOnlyNotes(other, localIds, o) {
+  const groups = new Map();
+  let anchor = null;
+  const placed = new Set();
+  other.forEach((O) => {
+    if (localIds.has(O.id)) {
+      anchor = O.id;
+      return;
+    }
+    if (placed.has(O.id)) return;
+    placed.add(O.id);
+    const r = resolveNote(O.id, undefined, O, o);
+    if (!r.note) return;
+    if (!groups.has(anchor)) groups.set(anchor, []);
+    groups.get(anchor).push(r.note);
+  });
+  return groups;
+}
+
+// Whether the backup lacks a note of the result or holds one the result
+// does not, or another version of one. Versions of equal time count as the
+// same: pins and the order carry no time, and rewriting for them would
+// only make the machines rewrite each other's files in turn.
+function differsFrom(files, otherById, now) {
+  if (files.length !== otherById.size) return true;
+  return files.some((f) => {
+    const O = otherById.get(f.id);
+    return !O || noteChangeTime(O, now) !== noteChangeTime(f, now);
+  });
+}
+
+// The records after a merge: for each note kept, the time of the other
+// side's version just read; notes gone are forgotten.
+function nextSeen(files, otherById, o) {
+  const seen = new Map();
+  files.forEach((f) => {
+    const before = o.seen.get(f.id) || {};
+    const O = otherById.get(f.id);
+    const read = O ? noteChangeTime(O, o.now) : before.read;
+    if (read || before.written) seen.set(f.id, { read: read || 0, written: before.written || 0 });
+  });
+  return seen;
+}

@@ -1,0 +1,241 @@
+'use strict';
+// The backup merged note by note: one table of cases read at start-up,
+// deletions that travel beside the backup, and the merge when the backup
+// changes under the running page.
+const test = require('node:test');
+const assert = require('node:assert');
+const { useApp, createFakeHost } = require('../drivers/harness');
+const {
+  NOTES_KEY, DELETED_KEY, BACKUP_SEEN_KEY, note, openPage, stopClock, storedNotes, storedText, answerDialogs,
+  eventually,
+} = require('./fixture');
+const { chooseFilter, rightClick, toastText } = require('./sidebar-fixture');
+const { enterEdit } = require('./editor-fixture');
+
+const DATA = 'notepad_data.json';
+const DELETED = 'notepad_deleted.json';
+const DAY = 86400000;
+const NOW = Date.UTC(2026, 5, 1, 12);
+// Three moments before NOW, oldest first.
+const T1 = NOW - 3000;
+const T2 = NOW - 2000;
+const T3 = NOW - 1000;
+const CONFLICT_TOAST = '另一处也改过 1 条记事：那边的版本已另存为“冲突副本”';
+
+const gone = (id, deletedAt) => ({ id, deletedAt });
+const shown = (list) => list.map((f) => [f.id, f.title, !!f.trashed]);
+const deletedIds = (text) => JSON.parse(text || '[]').map((e) => e.id).sort();
+
+function saves(host, name) {
+  return host.calls.filter((c) => c.name === 'save_to_downloads' && c.args.name === name);
+}
+
+function loads(host, name) {
+  return host.calls.filter((c) => c.name === 'load_from_downloads' && c.args.name === name);
+}
+
+// Local storage of a profile: its notes, what it last read from and wrote
+// to the backup per note ({ id: [read, written] }), its deletions.
+function profile({ notes, seen, deleted }) {
+  const extra = {};
+  if (seen) extra[BACKUP_SEEN_KEY] = JSON.stringify(seen);
+  if (deleted) extra[DELETED_KEY] = JSON.stringify(deleted);
+  return { notes, extra };
+}
+
+function backupFolder({ notes, deleted }) {
+  const host = createFakeHost();
+  host.downloads.set(DATA, JSON.stringify(notes));
+  if (deleted) host.downloads.set(DELETED, JSON.stringify(deleted));
+  return host;
+}
+
+// [case, this profile, the backup, the notes stored after the merge as
+// [id, title, trashed], the toast]
+const CASES = [
+  ['local newer', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T2, 0] } },
+    { notes: [note('a', { updated: T2, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
+  ['other newer', { notes: [note('a', { updated: T2, title: 'MINE' })], seen: { a: [T2, 0] } },
+    { notes: [note('a', { updated: T3, title: 'THEIRS' })] }, [['a', 'THEIRS', false]]],
+  ['only here', { notes: [note('a'), note('h')] }, { notes: [note('a')] }, [['a', 'A', false], ['h', 'H', false]]],
+  ['only there: placed after the note before it there', { notes: [note('a'), note('b')] },
+    { notes: [note('a'), note('t'), note('b')] }, [['a', 'A', false], ['t', 'T', false], ['b', 'B', false]]],
+  ['deleted here, then an older copy there', { notes: [note('a')], deleted: [gone('d', T2)] },
+    { notes: [note('a'), note('d', { updated: T1 })] }, [['a', 'A', false]]],
+  ['deleted here, then edited there later', { notes: [note('a')], deleted: [gone('d', T2)] },
+    { notes: [note('a'), note('d', { updated: T3, title: 'EDITED' })] }, [['a', 'A', false], ['d', 'EDITED', false]]],
+  ['deleted there, the copy here older', { notes: [note('a'), note('d', { updated: T1 })], seen: { a: [1, 0] } },
+    { notes: [note('a')], deleted: [gone('d', T2)] }, [['a', 'A', false]]],
+  ['both edited since they last met', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, 0] } },
+    { notes: [note('a', { updated: T2, title: 'THEIRS' })] },
+    [['a', 'MINE', false], ['a_conflict_' + T2, 'THEIRS (冲突副本)', false]], CONFLICT_TOAST],
+  ['edited here since; there only this profile\'s own earlier write',
+    { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, T2] } },
+    { notes: [note('a', { updated: T2, title: 'MINE, EARLIER' })] }, [['a', 'MINE', false]]],
+  ['both sides hold the same version, changed apart', { notes: [note('a', { updated: T3, title: 'SAME' })], seen: { a: [T1, 0] } },
+    { notes: [note('a', { updated: T2, title: 'SAME' })] }, [['a', 'SAME', false]]],
+  ['equal times', { notes: [note('a', { updated: T2, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
+  ['trashed there later', { notes: [note('a', { updated: T2 })], seen: { a: [T2, 0] } },
+    { notes: [note('a', { updated: T2, trashed: true, trashedAt: T3 })] }, [['a', 'A', true]]],
+  ['edited here after it was trashed there', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, 0] } },
+    { notes: [note('a', { updated: T1, trashed: true, trashedAt: T2 })] },
+    [['a', 'MINE', false], ['a_conflict_' + T2, 'A (冲突副本)', true]], CONFLICT_TOAST],
+  ['stamped two days ahead there', { notes: [note('a', { updated: T2, title: 'MINE' })] },
+    { notes: [note('a', { updated: NOW + 2 * DAY, title: 'FORGED' })] }, [['a', 'MINE', false]]],
+];
+
+test.describe('merging the backup at start-up', () => {
+  const app = useApp(test);
+
+  test('each note: the later change wins, one side only stays, deletions hold, both changed keeps both', async () => {
+    for (const [name, here, there, expected, toast] of CASES) {
+      const host = backupFolder(there);
+      const { page, context, errors } = await openPage(app, { host, time: NOW, ...profile(here) });
+      // Both the stored list and the backup hold the merged list.
+      const want = JSON.stringify(expected);
+      await eventually(async () => {
+        await page.evaluate(() => window.__notepad.flush());
+        const file = host.downloads.get(DATA);
+        return JSON.stringify(shown(JSON.parse(file))) === want && JSON.stringify(shown(await storedNotes(page))) === want;
+      }, name + ': the merged list stored and written back');
+      const deletions = [...(here.deleted || []), ...(there.deleted || [])].map((e) => e.id).sort();
+      assert.deepStrictEqual(deletedIds(host.downloads.get(DELETED)), deletions, name + ': deletions file');
+      assert.deepStrictEqual(deletedIds(await storedText(page, DELETED_KEY)), deletions, name + ': deletions here');
+      if (toast) assert.strictEqual(await toastText(page), toast, name);
+      assert.deepStrictEqual(errors, [], name);
+      await context.close();
+    }
+  });
+
+  test('the backup\'s categories are joined to the local ones, local order first', async () => {
+    const host = backupFolder({ notes: [note('a')] });
+    host.downloads.set('notepad_categories.json', JSON.stringify(['Home', 'Work', '__trash__', 'Trip']));
+    const { page } = await openPage(app, { host, notes: [note('a')], categories: ['Work', 'Mine'] });
+    await eventually(async () => {
+      await page.evaluate(() => window.__notepad.flush());
+      return host.downloads.get('notepad_categories.json') === '["Work","Mine","Home","Trip"]';
+    }, 'joined categories written back');
+    assert.strictEqual(await storedText(page, 'notepad_categories_v1'), '["Work","Mine","Home","Trip"]');
+  });
+
+  test('a first merge that replaces local notes keeps them aside; later ones do not', async () => {
+    const host = backupFolder({ notes: [note('a', { updated: T3, title: 'THEIRS' })] });
+    const { page } = await openPage(app, { host, time: NOW, notes: [note('a', { updated: T1, title: 'MINE' })] });
+    await eventually(async () => (await storedNotes(page))[0].title === 'THEIRS', 'merged');
+    assert.deepStrictEqual(shown(JSON.parse(await storedText(page, NOTES_KEY + '_before_restore'))), [['a', 'MINE', false]]);
+    assert.strictEqual(await toastText(page), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
+
+    host.downloads.set(DATA, JSON.stringify([note('a', { updated: NOW, title: 'LATER' })]));
+    await page.evaluate(() => window.__notepad.onBackupChanged());
+    await eventually(async () => (await storedNotes(page))[0].title === 'LATER', 'merged again');
+    assert.deepStrictEqual(shown(JSON.parse(await storedText(page, NOTES_KEY + '_before_restore'))), [['a', 'MINE', false]]);
+  });
+});
+
+test.describe('deletions travel', () => {
+  const app = useApp(test);
+
+  test('deleting for good and the trash\'s expiry are recorded in the deletions file; a restore is dated', async () => {
+    const host = createFakeHost();
+    const notes = [
+      note('a'),
+      note('t', { trashed: true, trashedAt: NOW - DAY }),
+      note('r', { trashed: true, trashedAt: NOW - DAY }),
+      note('x', { trashed: true, trashedAt: NOW - 11 * DAY }),
+    ];
+    const { page } = await openPage(app, { host, notes, time: NOW });
+    answerDialogs(page, true);
+    await chooseFilter(page, '废纸篓');
+    await rightClick(page, 't');
+    await page.click('#batchPurgeBtn');
+    await rightClick(page, 'r');
+    await page.click('#batchRestoreBtn');
+    await eventually(async () => {
+      await page.evaluate(() => window.__notepad.flush());
+      return host.downloads.has(DELETED) && host.downloads.has(DATA);
+    }, 'deletions written');
+    const file = JSON.parse(host.downloads.get(DELETED));
+    // The expired note's deletion is dated at its last change, so that a
+    // later restore elsewhere still wins.
+    assert.deepStrictEqual(file.sort((p, q) => (p.id < q.id ? -1 : 1)), [gone('t', NOW), gone('x', NOW - 11 * DAY)]);
+    assert.deepStrictEqual(JSON.parse(host.downloads.get(DATA)).map((f) => [f.id, f.updated]), [['a', 1], ['r', NOW]]);
+  });
+});
+
+test.describe('the backup changed under the running page', () => {
+  const app = useApp(test);
+
+  // The page over `notes`, the backup holding the same, past the start-up
+  // read; `paused`: on a paused clock (then click only through the DOM).
+  async function openRunning(notes, paused) {
+    const host = backupFolder({ notes });
+    const { page, context } = await openPage(app, { host, notes, beforeLoad: paused ? stopClock : undefined });
+    await eventually(() => loads(host, DELETED).length === 1, 'start-up read');
+    await page.evaluate(() => window.__notepad.flush());
+    host.calls.length = 0;
+    return { host, page, context };
+  }
+
+  test('a burst of changes is read once, 300 ms after the last; never while the page\'s own write is in flight', async () => {
+    const { host, page } = await openRunning([note('a')], true);
+    host.downloads.set(DATA, JSON.stringify([note('n1'), note('a')]));
+    for (let i = 0; i < 3; i += 1) {
+      await page.evaluate(() => window.__notepad.onBackupChanged());
+      await page.clock.runFor(100);
+    }
+    await page.clock.runFor(199);
+    await page.evaluate(() => 0);
+    assert.deepStrictEqual(loads(host, DATA), []);
+    await page.clock.runFor(1);
+    await eventually(async () => (await storedNotes(page)).length === 2, 'merged once');
+    assert.strictEqual(loads(host, DATA).length, 1);
+    await eventually(() => page.$('.file-item[data-id="n1"]'), 'n1 listed');
+
+    // The page's own write, held by the host: a change told meanwhile is
+    // read only after it, and the write itself reads nothing.
+    let release;
+    host.hold.save_to_downloads = new Promise((r) => { release = r; });
+    await page.$eval('#newFileBtn', (el) => el.click());
+    await page.clock.runFor(600);
+    await eventually(() => saves(host, DATA).length === 1, 'own write sent');
+    host.downloads.set(DATA, JSON.stringify([note('n2'), note('n1'), note('a')]));
+    await page.evaluate(() => window.__notepad.onBackupChanged());
+    await page.clock.runFor(1000);
+    await new Promise((r) => setTimeout(r, 100));
+    assert.strictEqual(loads(host, DATA).length, 1, 'no read during the write');
+    delete host.hold.save_to_downloads;
+    release();
+    await eventually(async () => (await storedNotes(page)).some((f) => f.id === 'n2'), 'merged after the write');
+    assert.strictEqual(loads(host, DATA).length, 2);
+    const ids = (await storedNotes(page)).map((f) => f.id);
+    assert.deepStrictEqual([ids[0], ...ids.slice(2)], ['n2', 'n1', 'a'], 'new there first, then the new note here');
+  });
+
+  test('the open note stays open: shown anew when viewed, never replaced while edited', async () => {
+    for (const editing of [false, true]) {
+      const notes = [note('a', { updated: T1, content: '<div>old</div>' }), note('b')];
+      const { host, page, context } = await openRunning(notes, false);
+      await page.click('.file-item[data-id="a"]');
+      if (editing) {
+        await enterEdit(page);
+        await page.evaluate(() => {
+          const editor = document.getElementById('contentEditor');
+          editor.innerHTML = '<div>typed</div>';
+          editor.dispatchEvent(new InputEvent('input'));
+        });
+      }
+      host.downloads.set(DATA, JSON.stringify([note('a', { updated: T2, content: '<div>theirs</div>' }), note('b')]));
+      await page.evaluate(() => window.__notepad.onBackupChanged());
+      const expected = JSON.stringify(editing ? [['a', '<div>typed</div>'], ['a_conflict_' + T2, '<div>theirs</div>'], ['b', '']] :
+        [['a', '<div>theirs</div>'], ['b', '']]);
+      await eventually(async () => JSON.stringify((await storedNotes(page)).map((f) => [f.id, f.content])) === expected,
+        'merged, editing: ' + editing);
+      const view = await page.evaluate(() => [document.getElementById('contentEditor').innerHTML,
+        document.querySelector('.file-item.active').dataset.id, document.getElementById('app').classList.contains('editing')]);
+      assert.deepStrictEqual(view, editing ? ['<div>typed</div>', 'a', true] : ['<div>theirs</div>', 'a', false]);
+      if (editing) assert.strictEqual(await toastText(page), CONFLICT_TOAST);
+      await context.close();
+    }
+  });
+});
