@@ -1,6 +1,7 @@
 'use strict';
 // The external backup: start-up restore, debounced writes, content cleaning of
-// restored bodies, the stale-backup rule, and the Android bridge paths.
+// restored bodies, the notes kept aside, and the Android bridge paths (the
+// merge itself: backup-merge.test.js).
 const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost, createFakeAndroid, readAndroid } = require('../drivers/harness');
@@ -82,7 +83,7 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual((await storedNotes(page)).map((f) => f.id), ['b1', 'b2'], 'a restored list is stored at once');
   });
 
-  test('a backup with other notes replaces the local ones after they were shown', async () => {
+  test('a backup with other notes is merged in after the local ones were shown', async () => {
     const host = createFakeHost();
     let release;
     host.hold.load_from_downloads = new Promise((r) => { release = r; });
@@ -92,7 +93,7 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
     release();
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.deepStrictEqual(await listIds(page), ['b1']);
+    assert.deepStrictEqual(await listIds(page), ['b1', 'l1', 'l2']);
   });
 
   test('an empty or unreadable backup keeps the local notes and writes them out', async () => {
@@ -263,84 +264,30 @@ test.describe('desktop backup', () => {
     assert.strictEqual(await page.evaluate(() => window.__ran), undefined);
   });
 
-  test('the backup replaces the local notes only when it holds a later change', async () => {
-    // [case, local, backup, expected winner]
-    const recently = Date.now() - 60000;
-    const cases = [
-      ['stale backup still holding a note purged here', [note('a', { updated: 3000 }), note('b')],
-        [note('a'), note('b'), note('x', { trashed: true, trashedAt: 2000 })], 'local'],
-      ['equal newest change', [note('a', { updated: 2000, title: 'MINE' }), note('b')],
-        [note('a', { updated: 2000 }), note('b')], 'local'],
-      ['local trashed later', [note('a', { trashed: true, trashedAt: recently + 1 }), note('b')],
-        [note('a', { trashed: true, trashedAt: recently }), note('b')], 'local'],
-      ['local note missing from backup', [note('n', { updated: 2000 }), note('a'), note('b')],
-        [note('a'), note('b')], 'local'],
-      ['backup newer on one note', [note('a'), note('b')], [note('a', { updated: 2000, title: 'NEW' }), note('b')],
-        'backup'],
-      ['local left behind by refused saves', [note('a'), note('b')],
-        [note('a'), note('b'), note('c', { updated: 2000 })], 'backup'],
-    ];
-    for (const [name, local, backup, winner] of cases) {
-      const host = createFakeHost();
-      host.downloads.set(DATA, JSON.stringify(backup));
-      const localText = JSON.stringify(local);
-      const { page, context } = await openPage(app, { host, notes: localText });
-      if (winner === 'local') {
-        await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
-        assert.deepStrictEqual(await listIds(page), local.filter((f) => !f.trashed).map((f) => f.id), name);
-      } else {
-        const expected = backup.map((f) => f.id);
-        await eventually(async () => JSON.stringify(await listIds(page)) === JSON.stringify(expected), name);
-        await page.waitForSelector(`.file-item[data-id="${expected[0]}"]`);
-        const titles = await page.$$eval('.file-item .file-name', (els) => els.map((e) => e.textContent));
-        assert.deepStrictEqual(titles, backup.map((f) => f.title), name);
-      }
-      await context.close();
-    }
-  });
-
-  test('times more than a day ahead do not make a backup newer', async () => {
-    // [case, backup's time, expected winner]
-    const cases = [
-      ['stamped in the year 9999', 253402300799000, 'local'],
-      ['two days ahead', Date.now() + 2 * 86400000, 'local'],
-      ['half a day ahead (a clock a little off)', Date.now() + 43200000, 'backup'],
-    ];
-    for (const [name, updated, winner] of cases) {
-      const host = createFakeHost();
-      host.downloads.set(DATA, JSON.stringify([note('b1', { updated })]));
-      const localText = JSON.stringify([note('l1', { updated: Date.now() - 60000 })]);
-      const { page, context } = await openPage(app, { host, notes: localText });
-      if (winner === 'local') {
-        await eventually(() => host.downloads.get(DATA) === localText, name + ': local written as backup');
-        assert.deepStrictEqual(await listIds(page), ['l1'], name);
-      } else {
-        await page.waitForSelector('.file-item[data-id="b1"]');
-      }
-      await context.close();
-    }
-  });
-
-  test('a restore keeps the replaced notes aside, says where, and the settings bring them back', async () => {
+  test('a first merge that replaces notes keeps them aside, says where, and the settings bring them back', async () => {
     const host = createFakeHost();
-    const backup = [note('b1', { updated: 2000 })];
+    const backup = [note('l1', { updated: 2000, title: 'B1' })];
     host.downloads.set(DATA, JSON.stringify(backup));
     const localText = JSON.stringify([note('l1'), note('l2')]);
     const { page, errors } = await openPage(app, { host, notes: localText });
-    await page.waitForSelector('.file-item[data-id="b1"]');
+    await eventually(async () => (await page.textContent('.file-item[data-id="l1"] .file-name')) === 'B1', 'merged');
     assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), localText);
     assert.strictEqual(await page.textContent('#toast'), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
 
     // The settings button shows beside an open note.
-    await page.click('.file-item[data-id="b1"]');
+    await page.click('.file-item[data-id="l1"]');
     await page.click('#settingsBtn');
     await page.click('#bringBackBtn');
-    await page.waitForSelector('.file-item[data-id="l1"]');
+    await eventually(async () => (await page.textContent('.file-item[data-id="l1"] .file-name')) === 'L1', 'brought back');
     assert.deepStrictEqual(await listIds(page), ['l1', 'l2']);
     assert.strictEqual(await page.textContent('#toast'), '已找回恢复前的记事；替换下的记事已另存');
-    assert.strictEqual(await storedText(page), localText);
+    // The note brought back is dated now, so the next merge keeps it.
+    const [l1, l2] = await storedNotes(page);
+    assert.ok(l1.title === 'L1' && l1.updated > 2000 && l2.updated === 1);
     // What the bringing back replaced is kept in its turn: nothing is lost either way.
-    assert.deepStrictEqual(JSON.parse(await storedText(page, BEFORE_RESTORE_KEY)).map((f) => f.id), ['b1']);
+    assert.deepStrictEqual(JSON.parse(await storedText(page, BEFORE_RESTORE_KEY)).map((f) => f.title), ['B1', 'L2']);
+    await page.evaluate(() => window.__notepad.flush());
+    assert.strictEqual(JSON.parse(host.downloads.get(DATA))[0].title, 'L1');
     assert.deepStrictEqual(errors, []);
   });
 
@@ -350,7 +297,9 @@ test.describe('desktop backup', () => {
     await page.waitForSelector('.file-item');
     const [first] = await listIds(page);
     await page.evaluate(() => window.__notepad.flush());
+    // Every local note deleted elsewhere: more than half the list would go.
     host.downloads.set(DATA, JSON.stringify([note('b1', { updated: Date.now() + 3600000 })]));
+    host.downloads.set('notepad_deleted.json', JSON.stringify([{ id: first, deletedAt: Date.now() + 3600000 }]));
     await page.reload();
     await page.waitForSelector('.file-item[data-id="b1"]');
     assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), 'indexeddb');
@@ -390,25 +339,18 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual(JSON.parse(stored), ['Work', 'Home', ...many.slice(0, 198)]);
   });
 
-  test('a late backup answer closes the open note or opens the first live one', async () => {
-    // Opening a note stores it anew, so the backup's change must be later still.
-    const later = Date.now() + 3600000;
-    const backup = [note('t', { trashed: true, trashedAt: Date.now() }), note('b1', { updated: later }), note('b2')];
-    for (const autoSelectFirst of [false, true]) {
+  test('a late backup answer keeps the open note open, or opens the first live one when none is', async () => {
+    const backup = [note('t', { trashed: true, trashedAt: Date.now() }), note('b1'), note('b2')];
+    for (const [autoSelectFirst, open, shown] of [[false, 'l2', 'L2'], [true, 'l2', 'L2'], [true, null, 'B1']]) {
       const host = createFakeHost();
       let release;
       host.hold.load_from_downloads = new Promise((r) => { release = r; });
       host.downloads.set(DATA, JSON.stringify(backup));
-      const { page, context } = await openPage(app, { host, notes: [note('l1'), note('l2')], settings: { autoSelectFirst } });
-      await page.click('.file-item[data-id="l2"]');
-      assert.strictEqual(await page.inputValue('#titleInput'), 'L2');
+      const { page, context } = await openPage(app, { host, notes: open ? [note('l1'), note('l2')] : [], settings: { autoSelectFirst } });
+      if (open) await page.click(`.file-item[data-id="${open}"]`);
       release();
       await page.waitForSelector('.file-item[data-id="b1"]');
-      if (autoSelectFirst) {
-        await eventually(async () => (await page.inputValue('#titleInput')) === 'B1', 'first live backup note open');
-      } else {
-        await page.waitForSelector('#app.no-note');
-      }
+      await eventually(async () => (await page.inputValue('#titleInput')) === shown, shown + ' open');
       await context.close();
     }
   });
@@ -455,7 +397,7 @@ test.describe('desktop backup', () => {
     await page.waitForSelector('.file-item');
     assert.strictEqual((await listIds(page)).length, 1);
     const api = await page.evaluate(() => Object.keys(window.__notepad).sort());
-    assert.deepStrictEqual(api, ['buildPayload', 'exportFiles', 'flush', 'onPermissionDenied', 'onPermissionGranted']);
+    assert.deepStrictEqual(api, ['buildPayload', 'exportFiles', 'flush', 'onBackupChanged', 'onPermissionDenied', 'onPermissionGranted']);
     await page.evaluate(() => window.__notepad.flush());
     assert.deepStrictEqual(errors, []);
   });
