@@ -31,6 +31,7 @@ BENCHMARKS = {
     "backup-write": (["bash", "bench/backup-write.sh"], [], ["10", "1"]),
     "list-render": (["node", "bench/list-render.js"], [], []),
     "list-drag": (["node", "bench/list-drag.js"], [], []),
+    "backup-merge": (["node", "bench/backup-merge.js"], [], []),
     "typing": (["node", "bench/typing.js"], [], []),
     "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
     "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),

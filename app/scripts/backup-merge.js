@@ -98,15 +98,21 @@ function changedOnBothSides(L, O, seen, editing, now) {
   return localChanged && otherChanged;
 }
 
+// A copy's id names the note and the version it holds, so that a copy is
+// made once however often the same two versions meet.
+function conflictId(f, now) {
+  return f.id + CONFLICT_ID_INFIX + noteChangeTime(f, now);
+}
+
 function conflictCopy(O, nameOf, now) {
-  return Object.assign({}, O, {
-    id: O.id + CONFLICT_ID_INFIX + noteChangeTime(O, now),
-    title: nameOf(O) + CONFLICT_SUFFIX,
-  });
+  return Object.assign({}, O, { id: conflictId(O, now), title: nameOf(O) + CONFLICT_SUFFIX });
 }
 
 // The outcome for one id: the note kept (or null) and a conflict copy.
-function resolveNote(id, L, O, o) {
+// `otherById` is the other side's list by id: when it holds a conflict copy
+// of the local version, the other side has kept both already, so its
+// version of the note is no conflict here.
+function resolveNote(id, L, O, o, otherById) {
   const now = o.now;
   const deletedAt = o.deleted.get(id);
   const editing = !!L && id === o.editingId;
@@ -118,7 +124,8 @@ function resolveNote(id, L, O, o) {
   // outlives the deletion everywhere.
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
-  if (!sameVersion(mine, O) && changedOnBothSides(mine, O, o.seen.get(id), editing, now)) {
+  const keptThere = otherById.has(conflictId(mine, now));
+  if (!keptThere && !sameVersion(mine, O) && changedOnBothSides(mine, O, o.seen.get(id), editing, now)) {
     return { note: mine, copy: conflictCopy(O, o.nameOf, now) };
   }
   return { note: noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine };
@@ -143,7 +150,7 @@ function mergeNotes(local, other, o) {
   const copies = new Map();
   const stats = { conflicts: 0, removed: 0, replaced: 0 };
   local.forEach((L) => {
-    const r = resolveNote(L.id, L, otherById.get(L.id), o);
+    const r = resolveNote(L.id, L, otherById.get(L.id), o, otherById);
     if (!r.note) stats.removed += 1;
     else if (r.note !== L) stats.replaced += 1;
     if (r.note) kept.push(r.note);
@@ -152,7 +159,7 @@ function mergeNotes(local, other, o) {
       stats.conflicts += 1;
     }
   });
-  const arrivals = otherOnlyNotes(other, localIds, o);
+  const arrivals = otherOnlyNotes(other, otherById, localIds, o);
   const files = [];
   (arrivals.get(null) || []).forEach((f) => files.push(f));
   kept.forEach((f) => {
@@ -172,7 +179,7 @@ function mergeNotes(local, other, o) {
 // The notes only the other side has and that are still alive, grouped by
 // the id of the nearest note before them there that the local list holds
 // (null: none, they go first).
-function otherOnlyNotes(other, localIds, o) {
+function otherOnlyNotes(other, otherById, localIds, o) {
   const groups = new Map();
   let anchor = null;
   const placed = new Set();
@@ -183,7 +190,7 @@ function otherOnlyNotes(other, localIds, o) {
     }
     if (placed.has(O.id)) return;
     placed.add(O.id);
-    const r = resolveNote(O.id, undefined, O, o);
+    const r = resolveNote(O.id, undefined, O, o, otherById);
     if (!r.note) return;
     if (!groups.has(anchor)) groups.set(anchor, []);
     groups.get(anchor).push(r.note);

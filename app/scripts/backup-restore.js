@@ -46,7 +46,7 @@ function mergeOfBackup(read) {
   const deleted = mergeDeletions(readDeletionLog(), fileDeletions, now);
   // A copy long expired in the other side's trash would only be purged again.
   const other = read.notes === BACKUP_SAME_AS_LOCAL ? files :
-    notesFromOutside(read.notes).filter((f) => !isTrashExpired(f, now));
+    notesFromOutside(read.notes, bodyAsItCame).filter((f) => !isTrashExpired(f, now));
   const result = mergeNotes(files, other, {
     deleted: deleted,
     seen: readBackupSeen(),
@@ -54,6 +54,7 @@ function mergeOfBackup(read) {
     nameOf: displayName,
     now: now,
   });
+  cleanTakenBodies(result.files, files);
   return { result: result, deleted: deleted, fileDeletions: fileDeletions };
 }
 

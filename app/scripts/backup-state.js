@@ -60,11 +60,12 @@ function noteTimesNow() {
   return files.map((f) => [f.id, noteChangeTime(f, now)]);
 }
 
+// Records of notes not written stay: a merge may have brought them in
+// since the write was made, and a merge forgets notes that are gone.
 function recordWrittenTimes(times) {
-  const before = readBackupSeen();
-  const seen = new Map();
+  const seen = new Map(readBackupSeen());
   times.forEach(([id, t]) => {
-    seen.set(id, { read: before.has(id) ? before.get(id).read : 0, written: t });
+    seen.set(id, { read: seen.has(id) ? seen.get(id).read : 0, written: t });
   });
   storeBackupSeen(seen);
 }

@@ -49,9 +49,9 @@ function outsideTime(value) {
 }
 
 // A note record from outside the page (a backup, an imported file): only
-// the record's own fields, each of its type, the body cleaned. Null when
-// it has no id.
-function noteFromOutside(value) {
+// the record's own fields, each of its type, the body cleaned by
+// `cleanBody`. Null when it has no id.
+function noteFromOutside(value, cleanBody) {
   if (!value || typeof value !== 'object') return null;
   const id = outsideText(value.id);
   if (!id) return null;
@@ -59,7 +59,7 @@ function noteFromOutside(value) {
     id: id,
     name: outsideText(value.name),
     title: outsideText(value.title),
-    content: cleanExternalHtml(outsideText(value.content)),
+    content: cleanBody(outsideText(value.content)),
     updated: outsideTime(value.updated),
     category: outsideText(value.category),
     trashed: value.trashed === true,
@@ -70,9 +70,26 @@ function noteFromOutside(value) {
   return f;
 }
 
-function notesFromOutside(value) {
+// A merge passes a `cleanBody` that keeps bodies as they came and cleans
+// only those it takes (cleanTakenBodies): most of a backup that lands is
+// what the page holds already, and cleaning is the costly part of a read.
+function notesFromOutside(value, cleanBody = cleanExternalHtml) {
   if (!Array.isArray(value)) return [];
-  return value.map(noteFromOutside).filter(Boolean);
+  return value.map((v) => noteFromOutside(v, cleanBody)).filter(Boolean);
+}
+
+function bodyAsItCame(html) {
+  return html;
+}
+
+// Cleans the bodies of the notes in `merged` that are neither records of
+// `local` nor hold the body a local record of their id holds.
+function cleanTakenBodies(merged, local) {
+  const own = new Set(local);
+  const ownBodies = new Map(local.map((f) => [f.id, f.content]));
+  merged.forEach((f) => {
+    if (!own.has(f) && ownBodies.get(f.id) !== f.content) f.content = cleanExternalHtml(f.content);
+  });
 }
 
 // Category names from outside: text of a sane length, no filter key, each

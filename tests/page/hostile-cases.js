@@ -246,7 +246,8 @@ function defineHostileTests(test, start) {
     await open(START, { 'notepad_data.json': JSON.stringify(backup) });
     await until(() => document.querySelectorAll('.file-item').length > 1, null, 'the restored list');
     const stored = await assertHarmless('restore');
-    assert.deepStrictEqual(stored.map((f) => f.id), backup.map((f) => f.id));
+    // The backup's notes join the local one, ahead of it as they were there.
+    assert.deepStrictEqual(stored.map((f) => f.id), backup.map((f) => f.id).concat(['local']));
     for (const f of stored) {
       assert.ok(Object.keys(f).every((k) => NOTE_FIELDS.includes(k)), f.id + ' keys ' + Object.keys(f));
       if (ODD_STORED[f.id]) assert.deepStrictEqual({ name: f.name, title: f.title, content: f.content, category: f.category }, ODD_STORED[f.id], f.id);

@@ -15,6 +15,7 @@ const STORE_STUBS = `
   let toasts = [];
   function npSaveExternal() { backupWrites += 1; }
   function npSaveCategoriesExternal() {}
+  function npDeletionsChanged() {}
   function toast(msg) { toasts.push(msg); }
 `;
 const STORE_EXPORTS = [
@@ -60,7 +61,8 @@ test.describe('note store helpers', () => {
   // The context closes with the browser at the end of the file.
   test.before(async () => {
     ({ page } = await app.open({ beforeLoad: (p) => p.clock.setFixedTime(new Date('2026-03-01T00:00:00Z')) }));
-    await loadUnits(page, ['util.js', 'clean-html.js', 'notes-db.js', 'store.js'], STORE_EXPORTS, STORE_STUBS);
+    await loadUnits(page, ['util.js', 'clean-html.js', 'notes-db.js', 'store.js', 'backup-merge.js', 'backup-state.js'],
+      STORE_EXPORTS, STORE_STUBS);
   });
 
   test('htmlToText turns blocks and breaks into lines', async () => {
