@@ -6,9 +6,11 @@
    A note's versions are matched by id. The later change wins (an edit,
    `updated`, or a move to the trash, `trashedAt`); equal times keep the
    local version; a note on one side only stays, unless it was deleted for
-   good after its last change. When both sides changed a note since this
-   profile last met the other's version of it, both are kept: the other's
-   becomes a conflict copy beside the local one. */
+   good after its last change. When both sides changed a note since they
+   last met, both are kept: the other's version becomes a conflict copy
+   beside the local one. A version tells where it came from by its `base`:
+   the change time of the version of the note last exchanged through the
+   backup (read or written) on the machine that made it. */
 
 // Times further ahead of the clock than this count as no change: a clock
 // set wrong or a forged file would otherwise win every note.
@@ -81,21 +83,26 @@ function mergeCategories(local, other, max) {
   return names;
 }
 
-// Whether each side changed the note since this profile last met the
-// other's version. `seen` holds the change time last read from the backup
-// (`read`) and the one last written to it (`written`); the other side's
-// version is new to this profile when it is later than what was read and
-// is not this profile's own write coming back. Without any record (a note
-// never exchanged yet) the later version is taken as a plain newer one.
-function changedOnBothSides(L, O, seen, editing, now) {
+function baseOf(f) {
+  return typeof f.base === 'number' && f.base > 0 ? f.base : 0;
+}
+
+// Whether both versions were changed apart: neither was made from the
+// other or a later one. A version made from one at least as new as the
+// other's is a plain newer one (the daily case: one machine edits what the
+// other wrote). Without a base on either side (a note never exchanged) the
+// later version is taken as a plain newer one, and equal times as the same
+// change. The version in the editor
+// counts as changed: it may be typed in at any moment and is never
+// replaced under the caret, so any other version newer than its base
+// conflicts with it.
+function changedOnBothSides(L, O, editing, now) {
   const lt = noteChangeTime(L, now);
   const ot = noteChangeTime(O, now);
-  const base = seen ? seen.read || seen.written : 0;
-  // The version in the editor counts as changed: it may be typed in at
-  // any moment, and it is never replaced under the caret.
-  const localChanged = editing || (!!base && lt > base);
-  const otherChanged = base ? ot > base && ot !== seen.written : ot > lt;
-  return localChanged && otherChanged;
+  if (ot === lt) return false;
+  if (editing) return ot > (baseOf(L) || lt);
+  if (!baseOf(L) || !baseOf(O)) return false;
+  return baseOf(O) < lt && baseOf(L) < ot;
 }
 
 // A copy's id names the note and the version it holds, so that a copy is
@@ -105,13 +112,15 @@ function conflictId(f, now) {
 }
 
 function conflictCopy(O, nameOf, now) {
-  return Object.assign({}, O, { id: conflictId(O, now), title: nameOf(O) + CONFLICT_SUFFIX });
+  const copy = Object.assign({}, O, { id: conflictId(O, now), title: nameOf(O) + CONFLICT_SUFFIX });
+  delete copy.base;
+  return copy;
 }
 
 // The outcome for one id: the note kept (or null) and a conflict copy.
 // `otherById` is the other side's list by id: when it holds a conflict copy
-// of the local version, the other side has kept both already, so its
-// version of the note is no conflict here.
+// of the local version, the other side has kept both already, its own
+// version as the note; that is taken, so both sides end up alike.
 function resolveNote(id, L, O, o, otherById) {
   const now = o.now;
   const deletedAt = o.deleted.get(id);
@@ -124,21 +133,21 @@ function resolveNote(id, L, O, o, otherById) {
   // outlives the deletion everywhere.
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
-  const keptThere = otherById.has(conflictId(mine, now));
-  if (!keptThere && !sameVersion(mine, O) && changedOnBothSides(mine, O, o.seen.get(id), editing, now)) {
+  if (!editing && otherById.has(conflictId(mine, now))) return { note: O };
+  if (!sameVersion(mine, O) && changedOnBothSides(mine, O, editing, now)) {
     return { note: mine, copy: conflictCopy(O, o.nameOf, now) };
   }
   return { note: noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine };
 }
 
 // Merges `other` (read from the backup) into `local`. Options: `deleted`,
-// both sides' deletions joined (mergeDeletions); `seen`, this profile's
-// Map of id to { read, written } change times; `editingId`, the note being
-// edited, or null; `nameOf(f)`, a note's shown name; `now`.
+// both sides' deletions joined (mergeDeletions); `editingId`, the note
+// being edited, or null; `nameOf(f)`, a note's shown name; `now`.
 // Returns { files, changed (the local list differs), differsFromOther (the
 // backup lacks something of the result), conflicts (copies made), removed
 // (local notes gone), replaced (local notes taken from the other side),
-// seen (the new records) }. The local order is kept; a conflict copy goes
+// exchanged (a Map of each note's id to the change time of the version
+// both sides hold once the result is written back) }. The local order is kept; a conflict copy goes
 // right after its note, a note new from the other side after the note
 // before it there.
 function mergeNotes(local, other, o) {
@@ -172,7 +181,7 @@ function mergeNotes(local, other, o) {
     files: files,
     changed: changed,
     differsFromOther: differsFrom(files, otherById, now),
-    seen: nextSeen(files, otherById, o),
+    exchanged: new Map(files.map((f) => [f.id, noteChangeTime(f, now)])),
   });
 }
 
@@ -208,17 +217,4 @@ function differsFrom(files, otherById, now) {
     const O = otherById.get(f.id);
     return !O || noteChangeTime(O, now) !== noteChangeTime(f, now);
   });
-}
-
-// The records after a merge: for each note kept, the time of the other
-// side's version just read; notes gone are forgotten.
-function nextSeen(files, otherById, o) {
-  const seen = new Map();
-  files.forEach((f) => {
-    const before = o.seen.get(f.id) || {};
-    const O = otherById.get(f.id);
-    const read = O ? noteChangeTime(O, o.now) : before.read;
-    if (read || before.written) seen.set(f.id, { read: read || 0, written: before.written || 0 });
-  });
-  return seen;
 }

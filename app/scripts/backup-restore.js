@@ -49,7 +49,6 @@ function mergeOfBackup(read) {
     notesFromOutside(read.notes, bodyAsItCame).filter((f) => !isTrashExpired(f, now));
   const result = mergeNotes(files, other, {
     deleted: deleted,
-    seen: readBackupSeen(),
     editingId: editMode ? currentFileId : null,
     nameOf: displayName,
     now: now,
@@ -65,12 +64,12 @@ function mergeOfBackup(read) {
 // file). Newer versions of single notes are the daily path.
 function keepsLocalAside(result) {
   if (!files.length || !(result.removed + result.replaced)) return false;
-  return readBackupSeen().size === 0 || result.removed * 2 > files.length;
+  return readExchanged().size === 0 || result.removed * 2 > files.length;
 }
 
 function applyMerge(merge, read, atStart) {
   const result = merge.result;
-  storeBackupSeen(result.seen);
+  storeExchanged(result.exchanged);
   if (!sameDeletions(merge.deleted, readDeletionLog())) storeDeletionLog(merge.deleted);
   if (!sameDeletions(merge.deleted, merge.fileDeletions)) npBackupLacksDeletions();
   mergeCategoriesFromBackup(read.categories);
@@ -151,7 +150,9 @@ function bringBackReplacedNotes() {
       const now = Date.now();
       kept.forEach((f) => {
         const shown = findFile(f.id);
-        if (!shown || !sameVersion(shown, f)) f.updated = now;
+        if (shown && sameVersion(shown, f)) return;
+        noteBaseBeforeChange(f);
+        f.updated = now;
       });
       replaceFiles(kept);
       showLoadedNotes();

@@ -1,14 +1,15 @@
 /* What this profile remembers about the backup between merges: the notes
    deleted for good here or learnt from the backup (with when), and for
-   each note the change times last read from the backup and last written
-   to it (backup-merge.js tells a conflict by them). Both live in local
-   storage; the deletions also travel in their own backup file. */
+   each note the change time of its version last exchanged through the
+   backup (read in a merge or written), which a local change records as
+   the version's `base` (backup-merge.js tells a conflict by it). Both live
+   in local storage; the deletions also travel in their own backup file. */
 
 const DELETED_KEY = 'notepad_deleted_v1';
-const BACKUP_SEEN_KEY = 'notepad_backup_seen_v1';
+const EXCHANGED_KEY = 'notepad_exchanged_v1';
 
 let deletionLog = null;
-let backupSeen = null;
+let exchanged = null;
 
 function readDeletionLog() {
   if (!deletionLog) deletionLog = deletionsFromOutside(readStoredJson(DELETED_KEY));
@@ -32,29 +33,34 @@ function recordDeletions(entries) {
   npDeletionsChanged();
 }
 
-// Map of note id to { read, written }.
-function readBackupSeen() {
-  if (backupSeen) return backupSeen;
-  backupSeen = new Map();
-  const stored = readStoredJson(BACKUP_SEEN_KEY);
+// Map of note id to the change time of its version last exchanged.
+function readExchanged() {
+  if (exchanged) return exchanged;
+  exchanged = new Map();
+  const stored = readStoredJson(EXCHANGED_KEY);
   if (stored && typeof stored === 'object' && !Array.isArray(stored)) {
     Object.keys(stored).forEach((id) => {
-      const pair = stored[id];
-      if (Array.isArray(pair)) backupSeen.set(id, { read: Number(pair[0]) || 0, written: Number(pair[1]) || 0 });
+      const t = Number(stored[id]);
+      if (isFinite(t) && t > 0) exchanged.set(id, t);
     });
   }
-  return backupSeen;
+  return exchanged;
 }
 
-function storeBackupSeen(map) {
-  backupSeen = map;
-  const stored = {};
-  map.forEach((s, id) => { stored[id] = [s.read, s.written]; });
-  writeStorage(BACKUP_SEEN_KEY, JSON.stringify(stored));
+function storeExchanged(map) {
+  exchanged = map;
+  writeStorage(EXCHANGED_KEY, JSON.stringify(Object.fromEntries(map)));
 }
 
-// Each note's change time as it goes into the backup now: recorded as
-// written once the host has written the file.
+// A local change of a note records what it was made from: the version last
+// exchanged, if any (backup-merge.js tells a conflict by it).
+function noteBaseBeforeChange(f) {
+  const t = readExchanged().get(f.id);
+  if (t) f.base = t;
+}
+
+// Each note's change time as it goes into the backup now: recorded once
+// the host has written the file.
 function noteTimesNow() {
   const now = Date.now();
   return files.map((f) => [f.id, noteChangeTime(f, now)]);
@@ -63,9 +69,7 @@ function noteTimesNow() {
 // Records of notes not written stay: a merge may have brought them in
 // since the write was made, and a merge forgets notes that are gone.
 function recordWrittenTimes(times) {
-  const seen = new Map(readBackupSeen());
-  times.forEach(([id, t]) => {
-    seen.set(id, { read: seen.has(id) ? seen.get(id).read : 0, written: t });
-  });
-  storeBackupSeen(seen);
+  const map = new Map(readExchanged());
+  times.forEach(([id, t]) => map.set(id, t));
+  storeExchanged(map);
 }

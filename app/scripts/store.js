@@ -66,6 +66,8 @@ function noteFromOutside(value, cleanBody) {
   };
   const trashedAt = outsideTime(value.trashedAt);
   if (trashedAt) f.trashedAt = trashedAt;
+  const base = outsideTime(value.base);
+  if (base) f.base = base;
   if (value.pinned === true) f.pinned = true;
   return f;
 }
@@ -359,16 +361,28 @@ function removeFiles(ids) {
   if (gone.has(currentFileId)) currentFileId = null;
 }
 
-// Sets `fields` on each note of `ids` without stamping `updated`: moving to
-// or from the trash, pinning and clearing a removed category are no edits.
+// Sets `fields` on each note of `ids` without stamping `updated`: pinning
+// and clearing a removed category are no edits.
 function setFileFields(ids, fields) {
   const wanted = new Set(ids);
   files.forEach(function (f) { if (wanted.has(f.id)) Object.assign(f, fields); });
 }
 
+// A change that travels through the backup to other machines: moving to
+// and from the trash. It records what the note was made from.
+function changeFileFields(ids, fields) {
+  const wanted = new Set(ids);
+  files.forEach(function (f) {
+    if (!wanted.has(f.id)) return;
+    noteBaseBeforeChange(f);
+    Object.assign(f, fields);
+  });
+}
+
 function updateFile(id, updates) {
   const f = findFile(id);
   if (!f) return;
+  noteBaseBeforeChange(f);
   Object.assign(f, updates);
   f.updated = Date.now();
   saveFiles();

@@ -54,14 +54,14 @@ function playDeleteSound() {
 
 function moveToTrash(ids) {
   playDeleteSound();
-  setFileFields(ids, { trashed: true, trashedAt: Date.now() });
+  changeFileFields(ids, { trashed: true, trashedAt: Date.now() });
   saveFiles();
 }
 
 // A restore is dated (`updated`) so that it wins over the trashed copy
 // another machine still holds, and over that copy's expiry there.
 function restoreFromTrash(ids) {
-  setFileFields(ids, { trashed: false, updated: Date.now() });
+  changeFileFields(ids, { trashed: false, updated: Date.now() });
   saveFiles();
 }
 

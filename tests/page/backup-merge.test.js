@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost } = require('../drivers/harness');
 const {
-  NOTES_KEY, DELETED_KEY, BACKUP_SEEN_KEY, note, openPage, stopClock, storedNotes, storedText, answerDialogs,
+  NOTES_KEY, DELETED_KEY, EXCHANGED_KEY, note, openPage, stopClock, storedNotes, storedText, answerDialogs,
   eventually,
 } = require('./fixture');
 const { chooseFilter, rightClick, toastText } = require('./sidebar-fixture');
@@ -34,11 +34,10 @@ function loads(host, name) {
   return host.calls.filter((c) => c.name === 'load_from_downloads' && c.args.name === name);
 }
 
-// Local storage of a profile: its notes, what it last read from and wrote
-// to the backup per note ({ id: [read, written] }), its deletions.
-function profile({ notes, seen, deleted }) {
-  const extra = {};
-  if (seen) extra[BACKUP_SEEN_KEY] = JSON.stringify(seen);
+// Local storage of a profile: its notes and deletions, and a record of an
+// earlier exchange with the backup (so no merge is this profile's first).
+function profile({ notes, deleted }) {
+  const extra = { [EXCHANGED_KEY]: JSON.stringify({ a: T1 }) };
   if (deleted) extra[DELETED_KEY] = JSON.stringify(deleted);
   return { notes, extra };
 }
@@ -51,11 +50,14 @@ function backupFolder({ notes, deleted }) {
 }
 
 // [case, this profile, the backup, the notes stored after the merge as
-// [id, title, trashed], the toast]
+// [id, title, trashed], the toast]. `base`: the version a note was made
+// from (its version last exchanged through the backup).
 const CASES = [
-  ['local newer', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T2, 0] } },
-    { notes: [note('a', { updated: T2, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
-  ['other newer', { notes: [note('a', { updated: T2, title: 'MINE' })], seen: { a: [T2, 0] } },
+  ['local newer', { notes: [note('a', { updated: T3, base: T2, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
+  ['other newer, made from the local version (the daily path)', { notes: [note('a', { updated: T2, base: T1, title: 'MINE' })] },
+    { notes: [note('a', { updated: T3, base: T2, title: 'THEIRS' })] }, [['a', 'THEIRS', false]]],
+  ['other newer, neither ever exchanged', { notes: [note('a', { updated: T2, title: 'MINE' })] },
     { notes: [note('a', { updated: T3, title: 'THEIRS' })] }, [['a', 'THEIRS', false]]],
   ['only here', { notes: [note('a'), note('h')] }, { notes: [note('a')] }, [['a', 'A', false], ['h', 'H', false]]],
   ['only there: placed after the note before it there', { notes: [note('a'), note('b')] },
@@ -64,26 +66,24 @@ const CASES = [
     { notes: [note('a'), note('d', { updated: T1 })] }, [['a', 'A', false]]],
   ['deleted here, then edited there later', { notes: [note('a')], deleted: [gone('d', T2)] },
     { notes: [note('a'), note('d', { updated: T3, title: 'EDITED' })] }, [['a', 'A', false], ['d', 'EDITED', false]]],
-  ['deleted there, the copy here older', { notes: [note('a'), note('d', { updated: T1 })], seen: { a: [1, 0] } },
+  ['deleted there, the copy here older', { notes: [note('a'), note('d', { updated: T1 })] },
     { notes: [note('a')], deleted: [gone('d', T2)] }, [['a', 'A', false]]],
-  ['both edited since they last met', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, 0] } },
-    { notes: [note('a', { updated: T2, title: 'THEIRS' })] },
+  ['both edited since they last met', { notes: [note('a', { updated: T3, base: T1, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'THEIRS' })] },
     [['a', 'MINE', false], ['a_conflict_' + T2, 'THEIRS (冲突副本)', false]], CONFLICT_TOAST],
-  ['both edited, and the other side has kept both already',
-    { notes: [note('a', { updated: T2, title: 'MINE' })], seen: { a: [T1, T2] } },
-    { notes: [note('a', { updated: T3, title: 'THEIRS' }), note('a_conflict_' + T2, { updated: T2, title: 'MINE (冲突副本)' })] },
-    [['a', 'THEIRS', false], ['a_conflict_' + T2, 'MINE (冲突副本)', false]]],
-  ['edited here since; there only this profile\'s own earlier write',
-    { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, T2] } },
-    { notes: [note('a', { updated: T2, title: 'MINE, EARLIER' })] }, [['a', 'MINE', false]]],
-  ['both sides hold the same version, changed apart', { notes: [note('a', { updated: T3, title: 'SAME' })], seen: { a: [T1, 0] } },
-    { notes: [note('a', { updated: T2, title: 'SAME' })] }, [['a', 'SAME', false]]],
-  ['equal times', { notes: [note('a', { updated: T2, title: 'MINE' })] },
-    { notes: [note('a', { updated: T2, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
-  ['trashed there later', { notes: [note('a', { updated: T2 })], seen: { a: [T2, 0] } },
-    { notes: [note('a', { updated: T2, trashed: true, trashedAt: T3 })] }, [['a', 'A', true]]],
-  ['edited here after it was trashed there', { notes: [note('a', { updated: T3, title: 'MINE' })], seen: { a: [T1, 0] } },
-    { notes: [note('a', { updated: T1, trashed: true, trashedAt: T2 })] },
+  ['both edited, and the other side has kept both already: its way is taken', { notes: [note('a', { updated: T3, base: T1, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'THEIRS' }), note('a_conflict_' + T3, { updated: T3, title: 'MINE (冲突副本)' })] },
+    [['a', 'THEIRS', false], ['a_conflict_' + T3, 'MINE (冲突副本)', false]]],
+  ['edited here since this profile wrote what is there', { notes: [note('a', { updated: T3, base: T2, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'MINE, EARLIER' })] }, [['a', 'MINE', false]]],
+  ['both sides made the same version apart', { notes: [note('a', { updated: T3, base: T1, title: 'SAME' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'SAME' })] }, [['a', 'SAME', false]]],
+  ['equal times', { notes: [note('a', { updated: T2, base: T1, title: 'MINE' })] },
+    { notes: [note('a', { updated: T2, base: T1, title: 'THEIRS' })] }, [['a', 'MINE', false]]],
+  ['trashed there later', { notes: [note('a', { updated: T2, base: T1 })] },
+    { notes: [note('a', { updated: T2, base: T2, trashed: true, trashedAt: T3 })] }, [['a', 'A', true]]],
+  ['edited here after it was trashed there', { notes: [note('a', { updated: T3, base: T1, title: 'MINE' })] },
+    { notes: [note('a', { updated: T1, base: T1, trashed: true, trashedAt: T2 })] },
     [['a', 'MINE', false], ['a_conflict_' + T2, 'A (冲突副本)', true]], CONFLICT_TOAST],
   ['stamped two days ahead there', { notes: [note('a', { updated: T2, title: 'MINE' })] },
     { notes: [note('a', { updated: NOW + 2 * DAY, title: 'FORGED' })] }, [['a', 'MINE', false]]],
@@ -241,5 +241,57 @@ test.describe('the backup changed under the running page', () => {
       if (editing) assert.strictEqual(await toastText(page), CONFLICT_TOAST);
       await context.close();
     }
+  });
+});
+
+test.describe('two profiles sharing one backup folder', () => {
+  const app = useApp(test);
+
+  const contents = async (page) => (await storedNotes(page)).map((f) => [f.id, f.content]);
+
+  // Appends `text` to a note's body by typing, leaves edit mode (which
+  // stores the body) and writes the backup.
+  async function typeInto(page, id, text) {
+    await page.click(`.file-item[data-id="${id}"]`);
+    await enterEdit(page);
+    await page.keyboard.type(text);
+    await page.click('#editDoneBtn');
+    await page.evaluate(() => window.__notepad.flush());
+  }
+
+  // The other profile's copy landed: merged, then the result written back.
+  async function merged(page, what, check) {
+    await page.evaluate(() => window.__notepad.onBackupChanged());
+    await eventually(async () => check(await contents(page)), what);
+    await page.evaluate(() => window.__notepad.flush());
+  }
+
+  test('each keeps every edit: one made from the other\'s version is no conflict, two made apart are both kept', async () => {
+    const host = createFakeHost();
+    const notes = [note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })];
+    const a = (await openPage(app, { host, notes })).page;
+    await eventually(async () => {
+      await a.evaluate(() => window.__notepad.flush());
+      return host.downloads.has(DATA);
+    }, 'the first backup');
+    const b = (await openPage(app, { host })).page;
+    await eventually(async () => (await contents(b)).length === 2, 'restored into the second profile');
+
+    await typeInto(a, 'n1', ' A');
+    await merged(b, 'the edit there', (list) => list[0][1] === '<div>one A</div>');
+    await typeInto(b, 'n1', ' B');
+    await merged(a, 'the edit made from it', (list) => list[0][1] === '<div>one A B</div>');
+    assert.deepStrictEqual((await contents(a)).map((f) => f[0]), ['n1', 'n2'], 'no conflict copy');
+
+    // Both edit n2 before either has read the other's; the second write
+    // replaces the first in the folder, as a syncing tool does.
+    await typeInto(a, 'n2', ' A');
+    await typeInto(b, 'n2', ' B');
+    await merged(a, 'the conflict', (list) => list.length === 3);
+    assert.strictEqual(await toastText(a), CONFLICT_TOAST);
+    await merged(b, 'the conflict resolved there', (list) => list.length === 3);
+    const both = await contents(a);
+    assert.deepStrictEqual(both.map((f) => f[1]), ['<div>one A B</div>', '<div>two A</div>', '<div>two B</div>']);
+    assert.deepStrictEqual(await contents(b), both);
   });
 });

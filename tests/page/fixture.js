@@ -11,10 +11,10 @@ const { eventually, waitInPage } = require('../drivers/harness');
 const NOTES_KEY = 'notepad_files_v4';
 const SETTINGS_KEY = 'notepad_settings_v1';
 const CATEGORIES_KEY = 'notepad_categories_v1';
-// Notes deleted for good, and per note the change times last read from
-// and written to the backup.
+// Notes deleted for good, and per note the change time of its version last
+// exchanged through the backup.
 const DELETED_KEY = 'notepad_deleted_v1';
-const BACKUP_SEEN_KEY = 'notepad_backup_seen_v1';
+const EXCHANGED_KEY = 'notepad_exchanged_v1';
 
 // A stored note record; `fields` replace or add to the defaults.
 function note(id, fields = {}) {
@@ -104,6 +104,6 @@ function answerDialogs(page, answers) {
 }
 
 module.exports = {
-  NOTES_KEY, SETTINGS_KEY, CATEGORIES_KEY, DELETED_KEY, BACKUP_SEEN_KEY, note, storage, openPage, pauseClock, stopClock, storedText, storedNotes, storedNote,
+  NOTES_KEY, SETTINGS_KEY, CATEGORIES_KEY, DELETED_KEY, EXCHANGED_KEY, note, storage, openPage, pauseClock, stopClock, storedText, storedNotes, storedNote,
   editorHtml, imageFailed, answerDialogs, eventually, waitInPage,
 };
