@@ -134,7 +134,7 @@ function resolveNote(id, L, O, o, otherById) {
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
   if (!editing && otherById.has(conflictId(mine, now))) return { note: O };
-  if (!sameVersion(mine, O) && changedOnBothSides(mine, O, editing, now)) {
+  if (changedOnBothSides(mine, O, editing, now) && !sameVersion(mine, O)) {
     return { note: mine, copy: conflictCopy(O, o.nameOf, now) };
   }
   return { note: noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine };

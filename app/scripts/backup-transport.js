@@ -181,12 +181,11 @@ function npWriteDeletionsExternal(host) {
   const changes = npDeletionsChanges;
   if (changes === npDeletionsChangesWritten) return null;
   const text = deletionsText(readDeletionLog());
-  const androidOk = npWriteExt(EXT_DELETED_FILE, text);
   const written = (ok) => {
     if (ok) npDeletionsChangesWritten = changes;
   };
-  if (!host) return written(androidOk);
-  return npSaveToDownloads(host, text, EXT_DELETED_FILE).then(written);
+  written(npWriteExt(EXT_DELETED_FILE, text));
+  return host ? npSaveToDownloads(host, text, EXT_DELETED_FILE).then(written) : null;
 }
 
 function npDeletionsChanged() {
@@ -304,15 +303,25 @@ function npLoadExternalFile(name, cb, localText) {
   }, () => cb(null));
 }
 
+function npLoadExternal(cb, localText) {
+  npLoadExternalFile(EXT_DATA_FILE, cb, localText);
+}
+
+function npLoadExternalCat(cb) {
+  npLoadExternalFile(EXT_CAT_FILE, cb);
+}
+
+function npLoadExternalDeleted(cb) {
+  npLoadExternalFile(EXT_DELETED_FILE, cb);
+}
+
 // Reads the notes, categories and deletions files and calls cb once with
 // { notes, categories, deleted }, each the parsed file or null (the notes
 // possibly BACKUP_SAME_AS_LOCAL, see npLoadExternalFile).
 function npLoadBackup(cb, localText) {
-  npLoadExternalFile(EXT_DATA_FILE, (notes) => {
-    npLoadExternalFile(EXT_CAT_FILE, (categories) => {
-      npLoadExternalFile(EXT_DELETED_FILE, (deleted) => {
-        cb({ notes: notes, categories: categories, deleted: deleted });
-      });
+  npLoadExternal((notes) => {
+    npLoadExternalCat((categories) => {
+      npLoadExternalDeleted((deleted) => cb({ notes: notes, categories: categories, deleted: deleted }));
     });
   }, localText);
 }
