@@ -44,16 +44,17 @@ function mergeOfBackup(read) {
   const now = Date.now();
   const fileDeletions = deletionsFromOutside(read.deleted);
   const deleted = mergeDeletions(readDeletionLog(), fileDeletions, now);
+  const theirs = read.notes === BACKUP_SAME_AS_LOCAL ? files : notesFromOutside(read.notes, bodyAsItCame);
   // A copy long expired in the other side's trash would only be purged again.
-  const other = read.notes === BACKUP_SAME_AS_LOCAL ? files :
-    notesFromOutside(read.notes, bodyAsItCame).filter((f) => !isTrashExpired(f, now));
+  const other = theirs.filter((f) => !isTrashExpired(f, now));
   const result = mergeNotes(files, other, {
     deleted: deleted,
     editingId: editMode ? currentFileId : null,
     nameOf: displayName,
     now: now,
   });
-  cleanTakenBodies(result.files, files);
+  // The backup also lacks what it holds unclean or should have purged.
+  if (cleanTakenBodies(result.files, files) || other.length < theirs.length) result.differsFromOther = true;
   return { result: result, deleted: deleted, fileDeletions: fileDeletions };
 }
 
@@ -74,27 +75,22 @@ function applyMerge(merge, read, atStart) {
   if (!sameDeletions(merge.deleted, merge.fileDeletions)) npBackupLacksDeletions();
   mergeCategoriesFromBackup(read.categories);
   if (result.conflicts) toast('另一处也改过 ' + result.conflicts + ' 条记事：那边的版本已另存为“冲突副本”', EXT_WARN_MS);
+  let purged = false;
   if (result.changed) {
     const openBefore = getCurrentFile();
     replaceFiles(result.files);
     showMergedNotes(openBefore, atStart);
     saveFiles();
+    purged = files !== result.files;
   } else if (atStart && !files.length) {
     createFirstNote();
     return;
   }
-  if (backupNeedsWriting(result, read, atStart)) npSaveExternal();
+  // Written back only when the backup lacks something: rewriting it for a
+  // pin or the order (which carry no time) would have machines rewrite each
+  // other's file in turn.
+  if (result.differsFromOther || purged) npSaveExternal();
   else npBackupHoldsNotes();
-}
-
-// Live, the backup is written again only when it lacks a note or a version
-// (see differsFrom): rewriting it for a pin or the order would have the
-// machines rewrite each other's file in turn. At start-up it is written
-// unless it holds exactly the local list, as cleaned bodies and the like
-// belong in it too. A purge after the merge changed the list again.
-function backupNeedsWriting(result, read, atStart) {
-  if (result.differsFromOther || (result.changed && files !== result.files)) return true;
-  return atStart && read.notes !== BACKUP_SAME_AS_LOCAL;
 }
 
 // The notes redrawn once after a merge changed them. The open note stays

@@ -85,13 +85,19 @@ function bodyAsItCame(html) {
 }
 
 // Cleans the bodies of the notes in `merged` that are neither records of
-// `local` nor hold the body a local record of their id holds.
+// `local` nor hold the body a local record of their id holds; returns
+// whether cleaning changed any.
 function cleanTakenBodies(merged, local) {
   const own = new Set(local);
   const ownBodies = new Map(local.map((f) => [f.id, f.content]));
+  let changed = false;
   merged.forEach((f) => {
-    if (!own.has(f) && ownBodies.get(f.id) !== f.content) f.content = cleanExternalHtml(f.content);
+    if (own.has(f) || ownBodies.get(f.id) === f.content) return;
+    const clean = cleanExternalHtml(f.content);
+    changed = changed || clean !== f.content;
+    f.content = clean;
   });
+  return changed;
 }
 
 // Category names from outside: text of a sane length, no filter key, each

@@ -24,6 +24,7 @@ const CONFLICT_TOAST = '另一处也改过 1 条记事：那边的版本已另�
 
 const gone = (id, deletedAt) => ({ id, deletedAt });
 const shown = (list) => list.map((f) => [f.id, f.title, !!f.trashed]);
+const versions = (list) => list.map((f) => [f.id, Math.max(f.updated || 0, f.trashedAt || 0)]);
 const deletedIds = (text) => JSON.parse(text || '[]').map((e) => e.id).sort();
 
 function saves(host, name) {
@@ -96,12 +97,14 @@ test.describe('merging the backup at start-up', () => {
     for (const [name, here, there, expected, toast] of CASES) {
       const host = backupFolder(there);
       const { page, context, errors } = await openPage(app, { host, time: NOW, ...profile(here) });
-      // Both the stored list and the backup hold the merged list.
+      // The merged list is stored, and the backup holds each of its
+      // versions (the same change time; equal times are the same change).
       const want = JSON.stringify(expected);
       await eventually(async () => {
         await page.evaluate(() => window.__notepad.flush());
-        const file = host.downloads.get(DATA);
-        return JSON.stringify(shown(JSON.parse(file))) === want && JSON.stringify(shown(await storedNotes(page))) === want;
+        const stored = await storedNotes(page);
+        const file = JSON.parse(host.downloads.get(DATA));
+        return JSON.stringify(shown(stored)) === want && JSON.stringify(versions(file)) === JSON.stringify(versions(stored));
       }, name + ': the merged list stored and written back');
       const deletions = [...(here.deleted || []), ...(there.deleted || [])].map((e) => e.id).sort();
       assert.deepStrictEqual(deletedIds(host.downloads.get(DELETED)), deletions, name + ': deletions file');
@@ -130,6 +133,8 @@ test.describe('merging the backup at start-up', () => {
     assert.deepStrictEqual(shown(JSON.parse(await storedText(page, NOTES_KEY + '_before_restore'))), [['a', 'MINE', false]]);
     assert.strictEqual(await toastText(page), '已从备份恢复记事；原有记事已另存，可在“设置”中找回');
 
+    // The merge's own write first, so that it cannot land over the next copy.
+    await page.evaluate(() => window.__notepad.flush());
     host.downloads.set(DATA, JSON.stringify([note('a', { updated: NOW, title: 'LATER' })]));
     await page.evaluate(() => window.__notepad.onBackupChanged());
     await eventually(async () => (await storedNotes(page))[0].title === 'LATER', 'merged again');
