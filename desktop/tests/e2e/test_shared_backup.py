@@ -1,0 +1,78 @@
+"""Two profiles sharing one backup folder, as two machines behind a syncing
+tool: edits made on each, each restarted, and each holds every edit (see
+tests/drivers/hostdriver.py). The second profile's Downloads is the first's."""
+
+import json
+import os
+import shutil
+import unittest
+
+from hostdriver import SETTINGS, SETTINGS_KEY, App, AppHome, wait_for
+
+HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+
+
+def contents(home):
+    return [(note["id"], note["content"]) for note in home.stored_notes()]
+
+
+class SharedBackupFolder(unittest.TestCase):
+    def setUp(self):
+        self.first = AppHome()
+        self.second = AppHome()
+        self.app = None
+        for home in (self.first, self.second):
+            self.addCleanup(home.remove)
+        self.addCleanup(lambda: self.app and self.app.kill())
+        self.first.seed_notes([{"id": "n1", "name": "", "title": "", "content": "<div>one</div>",
+                                "updated": 1_700_000_000_000},
+                               {"id": "n2", "name": "", "title": "", "content": "<div>two</div>",
+                                "updated": 1_700_000_000_000}])
+        self.second.write_local_storage({SETTINGS_KEY: json.dumps(SETTINGS)})
+        self.share(self.second)
+
+    def share(self, home):
+        """Points the profile's Downloads (a folder of its own until now) at the first profile's."""
+        shutil.rmtree(home.downloads)
+        os.symlink(self.first.downloads, home.downloads)
+
+    def offline(self, home):
+        """Gives the profile a Downloads of its own again, as a machine away from the share."""
+        os.remove(home.downloads)
+        os.makedirs(home.downloads)
+
+    def run_and_type(self, home, merged, text):
+        """Starts the app in `home`, waits until its notes are `merged` (the
+        backup merged in at start), types `text` at the end of the first
+        note (opened at start) and closes the app."""
+        self.app = App(HOST, home)
+        self.app.wait_window()
+        self.app.wait_painted()
+        wait_for(lambda: [c for _, c in contents(home)[:len(merged)]] == merged, timeout=30,
+                 what=f"the merged notes {merged}, not {contents(home)}")
+        self.app.edit_open_note()
+        self.app.type_text(text)
+        wait_for(lambda: text in contents(home)[0][1], what="the typed text stored")
+        self.app.close()
+        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+
+    def test_each_profile_holds_every_edit_of_both(self):
+        # Each edits what the other wrote: plain newer versions.
+        self.run_and_type(self.first, ["<div>one</div>"], "A")
+        self.run_and_type(self.second, ["<div>oneA</div>"], "B")
+        self.run_and_type(self.first, ["<div>oneAB</div>"], "C")
+        # Away from the share, the second edits the version before C.
+        self.offline(self.second)
+        self.run_and_type(self.second, ["<div>oneAB</div>"], "D")
+        self.share(self.second)
+        # Back at the share both versions are kept, the first's as a conflict copy.
+        self.run_and_type(self.second, ["<div>oneABD</div>", "<div>oneABC</div>"], "E")
+        self.run_and_type(self.first, ["<div>oneABDE</div>", "<div>oneABC</div>"], "F")
+        self.run_and_type(self.second, ["<div>oneABDEF</div>", "<div>oneABC</div>"], "G")
+        self.assertEqual([c for _, c in contents(self.second)],
+                         ["<div>oneABDEFG</div>", "<div>oneABC</div>", "<div>two</div>"])
+        self.assertEqual(contents(self.first)[1:], contents(self.second)[1:])
+
+
+if __name__ == "__main__":
+    unittest.main()
