@@ -24,9 +24,12 @@ function dialogControls(mask) {
   });
 }
 
+// The first control that raises no on-screen keyboard (a dialog opened by a
+// tap must not), else the first.
 function focusFirstControl(mask) {
   const controls = dialogControls(mask);
-  if (controls.length) controls[0].focus();
+  const target = controls.find(function (el) { return !el.matches('input[type="text"], textarea'); }) || controls[0];
+  if (target) target.focus();
 }
 
 function returnFocusFrom(mask) {

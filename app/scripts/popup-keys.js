@@ -2,8 +2,9 @@
 // from the keyboard: the button tells whether its pop-up is open
 // (aria-expanded), opening by keyboard moves the focus in, each group of
 // tiles or items inside is one Tab stop walked with the arrow keys
-// (keyboard-nav.js), and the chosen tile is announced as checked or pressed.
-// The panels' Escape is panels.js's; the menus' is here.
+// (keyboard-nav.js), and the chosen tile is announced as checked or
+// pressed. The panels' Escape is panels.js's; the menus' is here. The
+// sidebar's arrow tells the same of the sidebar.
 
 function isShown(el) {
   return el.isConnected && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
@@ -118,7 +119,17 @@ function wireCategoryMenu(menu, box, button) {
   new MutationObserver(function () { placeRovingStop(menu); }).observe(menu, { subtree: true, childList: true });
 }
 
+// The sidebar follows its arrow (drawer.js) through every change of the
+// root's classes and of the screen's width.
+function wireSidebarState() {
+  new MutationObserver(markSidebarShown).observe(appRoot, { attributes: true, attributeFilter: ['class'] });
+  const phoneQuery = typeof window.matchMedia === 'function' ? window.matchMedia(PHONE_QUERY) : null;
+  if (phoneQuery && typeof phoneQuery.addEventListener === 'function') phoneQuery.addEventListener('change', markSidebarShown);
+  markSidebarShown();
+}
+
 TILE_GROUPS.forEach(wireTileGroup);
 POPUPS.forEach(wirePopup);
 wireCategoryMenu(categoryDropdown, categoryDropdown, categorySelectBtn);
 wireCategoryMenu(categoryList, categoryPopup, categoryToggleBtn);
+wireSidebarState();

@@ -13,7 +13,7 @@ const NOTES = [note('a', { content: 'hello world' }), note('b'), note('c')];
 const TAB_WALK_LIMIT = 60;
 
 function openNotes(open, settings = {}) {
-  return open(storage({ notes: NOTES, settings: { editEnter: 'editbtn', ...settings } }));
+  return open(storage({ notes: NOTES, settings: { editEnter: 'editbtn', ...settings }, categories: ['work'] }));
 }
 
 // The browser's confirm answered without a dialog; the questions are kept.
@@ -58,6 +58,11 @@ const STATES = [
   ['selection mode', async (d) => {
     await d.evaluate(() => document.querySelector('.file-item[data-id="b"]').focus());
     await d.press('Shift+F10');
+  }],
+  ['the category filter menu', (d) => d.click('#categorySelectBtn')],
+  ['the category menu of the open note', async (d) => {
+    await d.click('.file-item[data-id="a"]');
+    await d.click('#categoryToggleBtn');
   }],
   ['settings', async (d) => {
     await d.click('.file-item[data-id="a"]');
@@ -287,6 +292,36 @@ function panelCases() {
         document.getElementById('fontToolBtn').getAttribute('aria-expanded')]), [false, 'false']);
     },
   }, {
+    name: 'a category menu from the keyboard: in at the chosen item, arrows, Enter chooses and returns to the button',
+    run: async (d) => {
+      await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
+      await d.press('Enter');
+      assert.strictEqual(await focused(d), '所有');
+      assert.strictEqual(await d.evaluate(() => document.getElementById('categorySelectBtn').getAttribute('aria-expanded')), 'true');
+      await d.press('ArrowDown');
+      assert.strictEqual(await focused(d), 'work');
+      await d.press('Enter');
+      assert.strictEqual(await focused(d), 'categorySelectBtn');
+      assert.deepStrictEqual(await d.evaluate(() => [document.getElementById('categorySelectLabel').textContent,
+        document.getElementById('categorySelectBtn').getAttribute('aria-expanded')]), ['work', 'false']);
+      await d.press('Enter');
+      await d.press('ArrowDown');
+      await d.press('Escape');
+      assert.deepStrictEqual(await d.evaluate(() => [document.getElementById('categoryDropdown').hidden,
+        document.activeElement.id]), [true, 'categorySelectBtn']);
+    },
+  }, {
+    name: 'the sidebar folded away leaves the Tab order, and its arrow says so',
+    run: async (d) => {
+      const state = () => d.evaluate(() => [document.getElementById('collapseBtn').getAttribute('aria-expanded'),
+        document.getElementById('sidebar').inert]);
+      assert.deepStrictEqual(await state(), ['true', false]);
+      await d.click('#collapseBtn');
+      assert.deepStrictEqual(await state(), ['false', true]);
+      await d.click('#collapseBtn');
+      assert.deepStrictEqual(await state(), ['true', false]);
+    },
+  }, {
     name: 'a dialog keeps the focus inside while open and gives it back when closed',
     run: async (d) => {
       await d.click('.file-item[data-id="a"]');
@@ -340,9 +375,12 @@ function lookCases() {
       await openTool(d, 'fontToolBtn');
       await d.click('.font-item:nth-child(2)');
       assert.strictEqual((await d.evaluate(ringState)).style, 'none', 'clicked tile');
-      for (const selector of ['#fileList', '#fontList']) {
-        await d.evaluate((sel) => document.querySelector(sel + ' [tabindex="0"]').focus(), selector);
+      // Each group entered by Tab from the control before it.
+      for (const [before, selector] of [['#categorySelectBtn', '#fileList'], ['[data-size-action="increase"]', '#fontList']]) {
+        await d.evaluate((sel) => document.querySelector(sel).focus(), before);
+        await d.press('Tab');
         await d.press('End');
+        assert.ok(await d.evaluate((sel) => document.querySelector(sel).contains(document.activeElement), selector), selector);
         const ring = await d.evaluate(ringState);
         assert.deepStrictEqual([ring.style, ring.width], ['solid', '2px'], selector);
         assert.ok(contrast(ring.colour, ring.behind) >= 3, `${selector}: ${ring.colour} on ${ring.behind}`);
