@@ -139,11 +139,12 @@ function nameHtml(f, keyword) {
 
 // One row: check box, icon, name. An option of the list box, named by its
 // name alone; chosen (aria-selected) while open, or while selected in
-// selection mode. Out of the tab order until list-keys.js makes it the stop.
+// selection mode; the open note also current. Out of the tab order until
+// list-keys.js makes it the stop.
 function buildItemHtml(f, cls, name, selected) {
   const ariaSelected = selectionMode ? selected.has(f.id) : f.id === currentFileId;
   return '<div class="' + cls + '" data-id="' + escapeHtml(f.id) + '" role="option" tabindex="-1"' +
-    ' aria-selected="' + ariaSelected + '">' +
+    ' aria-selected="' + ariaSelected + '"' + (f.id === currentFileId ? ' aria-current="true"' : '') + '>' +
     '<div class="check-box" aria-hidden="true"></div><div class="file-icon" aria-hidden="true">\u{1F4C4}</div>' +
     name + '</div>';
 }
