@@ -358,7 +358,9 @@ function ringState() {
   const el = document.activeElement;
   const style = getComputedStyle(el);
   let behind = 'rgb(255, 255, 255)';
-  for (let n = el.parentElement; n; n = n.parentElement) {
+  // A ring drawn inside the element lies on its own background.
+  const inside = parseFloat(style.outlineOffset) < 0;
+  for (let n = inside ? el : el.parentElement; n; n = n.parentElement) {
     const bg = getComputedStyle(n).backgroundColor;
     if (!/rgba\(.*, 0\)$/.test(bg) && bg !== 'transparent') {
       behind = bg;
@@ -379,11 +381,14 @@ function lookCases() {
       for (const [before, selector] of [['#categorySelectBtn', '#fileList'], ['[data-size-action="increase"]', '#fontList']]) {
         await d.evaluate((sel) => document.querySelector(sel).focus(), before);
         await d.press('Tab');
-        await d.press('End');
-        assert.ok(await d.evaluate((sel) => document.querySelector(sel).contains(document.activeElement), selector), selector);
-        const ring = await d.evaluate(ringState);
-        assert.deepStrictEqual([ring.style, ring.width], ['solid', '2px'], selector);
-        assert.ok(contrast(ring.colour, ring.behind) >= 3, `${selector}: ${ring.colour} on ${ring.behind}`);
+        // The last item, then the first: the open note's row, the chosen tile.
+        for (const key of ['End', 'Home']) {
+          await d.press(key);
+          assert.ok(await d.evaluate((sel) => document.querySelector(sel).contains(document.activeElement), selector), selector);
+          const ring = await d.evaluate(ringState);
+          assert.deepStrictEqual([ring.style, ring.width], ['solid', '2px'], selector);
+          assert.ok(contrast(ring.colour, ring.behind) >= 3, `${selector} ${key}: ${ring.colour} on ${ring.behind}`);
+        }
       }
     },
     theme,
