@@ -292,6 +292,32 @@ function panelCases() {
         document.getElementById('fontToolBtn').getAttribute('aria-expanded')]), [false, 'false']);
     },
   }, {
+    name: 'the paragraph panel from the keyboard: a heading and an alignment for the line at the caret, by arrows and Enter',
+    run: async (d) => {
+      await openEditing(d);
+      await d.evaluate(() => document.getElementById('contentEditor').focus());
+      await d.press('Tab');
+      await d.press('Tab');
+      assert.strictEqual(await focused(d), 'paragraphToolBtn');
+      await d.press('Enter');
+      await d.settle();
+      assert.strictEqual(await focused(d), '正文');
+      await d.press('ArrowRight');
+      await d.press('Enter');
+      await d.press('Tab');
+      assert.strictEqual(await focused(d), '左对齐', 'the alignment group, at its chosen tile');
+      await d.press('End');
+      await d.press('Space');
+      assert.deepStrictEqual(await d.evaluate(() => {
+        const block = document.querySelector('#contentEditor > div');
+        return [block.textContent, block.style.fontSize, block.style.fontWeight, getComputedStyle(block).textAlign,
+          Array.from(document.querySelectorAll('#paragraphPanel [aria-checked="true"]')).map((t) => t.getAttribute('aria-label') || t.textContent)];
+      }), ['hello world', '24px', 'bold', 'right', ['标题', '右对齐']]);
+      assert.strictEqual(await focused(d), '右对齐');
+      await d.press('Escape');
+      assert.strictEqual(await focused(d), 'paragraphToolBtn');
+    },
+  }, {
     name: 'a category menu from the keyboard: in at the chosen item, arrows, Enter chooses and returns to the button',
     run: async (d) => {
       await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
