@@ -15,7 +15,7 @@ function isShown(el) {
 // editor and leaves it nowhere).
 function clickKeepingFocus(item) {
   item.click();
-  if (document.activeElement !== item && isShown(item) && !item.closest('[hidden]')) item.focus();
+  if (document.activeElement !== item && isShown(item)) item.focus();
 }
 
 // The tile groups: the checked tile holds the stop when the group is
@@ -23,7 +23,7 @@ function clickKeepingFocus(item) {
 // aria-checked (radios) or aria-pressed (the list formats).
 const TILE_GROUPS = [
   fontList, colorList, document.getElementById('fontSizeRowSimple'),
-  paragraphPanel.querySelector('.text-type-row'), paragraphPanel.querySelectorAll('.text-type-row')[1],
+  ...paragraphPanel.querySelectorAll('.text-type-row'),
   paragraphPanel.querySelector('.format-grid'), insertMenu.querySelector('.insert-grid'),
 ];
 
@@ -55,14 +55,21 @@ function wireTileGroup(group) {
     .observe(group, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
 }
 
+// A toolbar panel is open with the class `visible`; a menu, without `hidden`.
+function panelEntry(button, panel) {
+  return { button: button, popup: panel, open: function () { return panel.classList.contains('visible'); } };
+}
+
+function menuEntry(button, box, close) {
+  return { button: button, popup: box, open: function () { return !box.hidden; }, close: close };
+}
+
 // The pop-ups and the buttons that open them.
 const POPUPS = [
-  { button: fontToolBtn, popup: fontPanel, open: function () { return fontPanel.classList.contains('visible'); } },
-  { button: paragraphToolBtn, popup: paragraphPanel, open: function () { return paragraphPanel.classList.contains('visible'); } },
-  { button: insertToolBtn, popup: insertMenu, open: function () { return insertMenu.classList.contains('visible'); } },
-  { button: searchToolBtn, popup: searchPanel, open: function () { return searchPanel.classList.contains('visible'); } },
-  { button: categorySelectBtn, popup: categoryDropdown, open: function () { return !categoryDropdown.hidden; }, close: closeCategoryDropdown },
-  { button: categoryToggleBtn, popup: categoryPopup, open: function () { return !categoryPopup.hidden; }, close: closeCategoryPopup },
+  panelEntry(fontToolBtn, fontPanel), panelEntry(paragraphToolBtn, paragraphPanel),
+  panelEntry(insertToolBtn, insertMenu), panelEntry(searchToolBtn, searchPanel),
+  menuEntry(categorySelectBtn, categoryDropdown, closeCategoryDropdown),
+  menuEntry(categoryToggleBtn, categoryPopup, closeCategoryPopup),
 ];
 
 // The first place the focus can go inside a pop-up: a group's stop, or a
