@@ -400,9 +400,13 @@ function lookCases() {
   return ['light', 'dark'].map((theme) => ({
     name: `${theme} theme: a ring of 3:1 on the keyboard's focus, none after a click`,
     run: async (d) => {
+      // A clicked row takes the focus, and keeps it when the render that
+      // opens its note replaces it: still no ring.
+      await d.click('.file-item[data-id="b"]');
+      await eventually(() => d.evaluate(() => document.activeElement.dataset.id === 'b' &&
+        document.activeElement.getAttribute('aria-selected') === 'true'), 'row b open and focused');
+      assert.strictEqual((await d.evaluate(ringState)).style, 'none', 'clicked row');
       await openTool(d, 'fontToolBtn');
-      await d.click('.font-item:nth-child(2)');
-      assert.strictEqual((await d.evaluate(ringState)).style, 'none', 'clicked tile');
       // Each group entered by Tab from the control before it.
       for (const [before, selector] of [['#categorySelectBtn', '#fileList'], ['[data-size-action="increase"]', '#fontList']]) {
         await d.evaluate((sel) => document.querySelector(sel).focus(), before);
