@@ -1,8 +1,5 @@
 #include "main_window.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -224,11 +221,7 @@ HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environme
 
 // The profile (and with it the notes) lives in %LOCALAPPDATA%\<app id>\EBWebView.
 std::wstring user_data_folder() {
-  PWSTR local = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
-  std::wstring folder = SUCCEEDED(result) && local ? std::wstring(local) + L"\\" + to_wide(kAppId) : L"";
-  CoTaskMemFree(local);
-  return folder;
+  return platform::config_dir().wstring();
 }
 
 HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
