@@ -8,8 +8,10 @@ set(NP_PORTABLE_CORE_TESTS
   command_table_test.cpp
   download_names_test.cpp
   failed_processes_test.cpp
+  host_config_test.cpp
   navigation_policy_test.cpp
   page_flush_test.cpp
   plain_file_names_test.cpp
-  temporary_files_test.cpp)
+  temporary_files_test.cpp
+  window_commands_test.cpp)
 list(TRANSFORM NP_PORTABLE_CORE_TESTS PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -1,8 +1,5 @@
 #include "main_window.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +7,7 @@
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
 #include "core/failed_processes.h"
+#include "core/platform_files.h"
 #include "page_policies.h"
 #include "page_server.h"
 #include "resource_ids.h"
@@ -187,9 +185,10 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
   ICoreWebView2* view = self->view.Get();
   // The steps run from the message loop: closing the view from inside one of
   // its own events is not done.
-  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, [self](FlushAnswer answer) {
-    PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
-  });
+  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, platform::downloads_dir,
+                                             [self](FlushAnswer answer) {
+                                               PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
+                                             });
   self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
   for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
                          self->dialogs->attach(view), apply_page_policies(view), watch_processes(self),
@@ -222,11 +221,7 @@ HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environme
 
 // The profile (and with it the notes) lives in %LOCALAPPDATA%\<app id>\EBWebView.
 std::wstring user_data_folder() {
-  PWSTR local = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
-  std::wstring folder = SUCCEEDED(result) && local ? std::wstring(local) + L"\\" + to_wide(kAppId) : L"";
-  CoTaskMemFree(local);
-  return folder;
+  return platform::config_dir().wstring();
 }
 
 HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
