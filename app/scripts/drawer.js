@@ -38,9 +38,17 @@ function onCollapseClick(e) {
     return;
   }
   e.stopPropagation();
+  toggleSidebar();
+}
+
+function toggleSidebar() {
   const collapsed = appRoot.classList.toggle('sidebar-collapsed');
   writeStorage(SIDEBAR_COLLAPSED_KEY, collapsed ? '1' : '0');
   followSidebarChange();
+}
+
+function showSidebar() {
+  if (!isSidebarShown()) toggleSidebar();
 }
 
 function swallowEvent(e) {
