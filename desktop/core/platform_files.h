@@ -27,6 +27,11 @@ namespace notepad::platform {
 // The user's Downloads folder as the system reports it right now.
 std::optional<std::filesystem::path> downloads_dir();
 
+// The app's folder in the user's configuration (it need not exist yet):
+// $XDG_CONFIG_HOME/<app id> on Linux, %LOCALAPPDATA%\<app id> on Windows,
+// beside the web view's profile, as the window's place belongs to the machine.
+std::filesystem::path config_dir();
+
 // Replaces the file at `path` with `bytes` so that it holds either the old or
 // the new content at every moment: writes a temporary file in the same folder,
 // flushes it to disk and renames it over `path`. Returns the error text on

@@ -11,6 +11,7 @@
 #include <random>
 #include <utility>
 
+#include "core/app_identity.h"
 #include "core/temporary_files.h"
 #include "core/utf8.h"
 
@@ -92,6 +93,10 @@ std::optional<std::filesystem::path> downloads_dir() {
   const char* home = g_get_home_dir();
   if (!home || !*home) return std::nullopt;
   return std::filesystem::path(home) / "Downloads";
+}
+
+std::filesystem::path config_dir() {
+  return std::filesystem::path(g_get_user_config_dir()) / std::string(kAppId);
 }
 
 std::optional<std::string> replace_file(const std::filesystem::path& path, std::string_view bytes) {

@@ -8,6 +8,7 @@ set(NP_PORTABLE_CORE_TESTS
   command_table_test.cpp
   download_names_test.cpp
   failed_processes_test.cpp
+  host_config_test.cpp
   navigation_policy_test.cpp
   page_flush_test.cpp
   plain_file_names_test.cpp

@@ -1,8 +1,5 @@
 #include "main_window.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +7,7 @@
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
 #include "core/failed_processes.h"
+#include "core/platform_files.h"
 #include "page_policies.h"
 #include "page_server.h"
 #include "resource_ids.h"
@@ -222,11 +220,7 @@ HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environme
 
 // The profile (and with it the notes) lives in %LOCALAPPDATA%\<app id>\EBWebView.
 std::wstring user_data_folder() {
-  PWSTR local = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
-  std::wstring folder = SUCCEEDED(result) && local ? std::wstring(local) + L"\\" + to_wide(kAppId) : L"";
-  CoTaskMemFree(local);
-  return folder;
+  return platform::config_dir().wstring();
 }
 
 HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <utility>
 
+#include "core/app_identity.h"
 #include "core/temporary_files.h"
 #include "wide_text.h"
 
@@ -80,6 +81,16 @@ std::optional<std::filesystem::path> downloads_dir() {
   std::optional<std::filesystem::path> dir;
   if (SUCCEEDED(result) && path) dir = std::filesystem::path(path);
   CoTaskMemFree(path);  // also required when the call failed
+  return dir;
+}
+
+// Empty if the system tells no local application-data folder.
+std::filesystem::path config_dir() {
+  PWSTR local = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
+  std::filesystem::path dir;
+  if (SUCCEEDED(result) && local) dir = std::filesystem::path(local) / windows_shell::to_wide(kAppId);
+  CoTaskMemFree(local);
   return dir;
 }
 
