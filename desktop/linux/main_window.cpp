@@ -11,6 +11,7 @@
 #include "page_policies.h"
 #include "script_dialogs.h"
 #include "tuning.h"
+#include "window_state.h"
 
 namespace notepad::linux_shell {
 
@@ -19,6 +20,7 @@ struct MainWindow {
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
   Bridge* bridge = nullptr;
+  WindowState* window_state = nullptr;
   CloseSequence close;
   guint deadline_timer = 0;
   guint commit_timer = 0;
@@ -83,6 +85,7 @@ void destroy_window(MainWindow* self) {
 void run_step(MainWindow* self, CloseStep step) {
   switch (step) {
     case CloseStep::hide_window:
+      save_window_state(self->window_state);
       gtk_widget_hide(self->window);
       break;
     case CloseStep::end_dialogs:
@@ -157,7 +160,6 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
 GtkWidget* create_window(MainWindow* self) {
   GtkWidget* window = gtk_application_window_new(self->app);
   gtk_window_set_title(GTK_WINDOW(window), kProductName.data());
-  gtk_window_set_default_size(GTK_WINDOW(window), kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   GdkGeometry limits{};
   limits.min_width = kWindowMinWidth;
@@ -173,6 +175,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   auto* self = new MainWindow;
   self->app = app;
   self->window = create_window(self);
+  self->window_state = restore_window_state(GTK_WINDOW(self->window));
   self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
   install_export_action(app, GTK_WINDOW(self->window), self->view);
@@ -189,6 +192,8 @@ void free_main_window(MainWindow* self) {
     if (timer) g_source_remove(timer);
   }
   free_bridge(self->bridge);
+  if (self->window) g_signal_handlers_disconnect_by_data(self->window, self->window_state);
+  free_window_state(self->window_state);
   delete self;
 }
 
