@@ -1,7 +1,9 @@
-// Printing the open note. The print style sheet keeps its title and body
-// alone; the desktop host shows the system's print dialog (whose "print to
-// file" makes a PDF), a browser its own. The page's title names the job,
-// and so a PDF, after the note while the print is under way.
+// Printing the open note with the web view's own print, which each desktop
+// host answers with the system's print dialog (on Linux its "print to
+// file" makes a PDF; WebView2's dialog saves as PDF too). The print style
+// sheet keeps the note's title and body alone. While the print call lasts
+// the page's title is the note's name, under which Chromium and WebView2
+// name the job and its PDF.
 
 const printTitle = document.getElementById('printTitle');
 
@@ -15,21 +17,12 @@ function printOpenNote() {
   if (!f || selectionMode) return false;
   fillPrintTitle();
   const pageTitle = document.title;
-  const restoreTitle = function () { document.title = pageTitle; };
   document.title = safeName(displayName(f));
-  const host = npDesktop();
-  if (!host) {
-    try {
-      window.print();
-    } finally {
-      restoreTitle();
-    }
-    return true;
+  try {
+    window.print();
+  } finally {
+    document.title = pageTitle;
   }
-  npInvoke(host, 'print_note', {}).then(restoreTitle, function (err) {
-    restoreTitle();
-    toast('打印失败：' + err);
-  });
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
+#include "print_dialog.h"
 #include "script_dialogs.h"
 #include "tuning.h"
 #include "window_state.h"
@@ -90,6 +91,7 @@ void run_step(MainWindow* self, CloseStep step) {
       break;
     case CloseStep::end_dialogs:
       end_script_dialogs(self->view);
+      cancel_print_dialog();
       break;
     case CloseStep::start_deadline:
       self->deadline_timer = start_timer(self, kCloseDeadline, on_deadline);
@@ -178,7 +180,8 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   self->window_state = restore_window_state(GTK_WINDOW(self->window));
   self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
-  install_export_action(app, GTK_WINDOW(self->window), self->view);
+  install_export_action(GTK_WINDOW(self->window), self->view);
+  install_print_dialog(GTK_WINDOW(self->window), self->view);
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);

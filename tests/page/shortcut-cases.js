@@ -141,8 +141,8 @@ function shortcutCases() {
       steps: async (d) => {
         await d.evaluate(stubPrint);
         await d.press('Control+p');
-        assert.deepStrictEqual(await d.evaluate(() => [window.__printed, document.title]),
-          [[{ title: 'A', heading: 'A' }], '记事本']);
+        assert.deepStrictEqual(await d.evaluate(() => window.__printed), [{ title: 'A', heading: 'A' }]);
+        assert.strictEqual(await d.evaluate(() => document.title), '记事本', "the page's title back after the print");
         await enterSelection(d);
         await d.press('Control+p');
         assert.strictEqual(await d.evaluate(() => window.__printed.length), 1);
