@@ -294,5 +294,6 @@ function npHostApi() {
     flush: () => saveBeforeLeaving(),
     onPermissionGranted: () => npFlushExternal(),
     onPermissionDenied: () => npWarnOnce(NO_PERMISSION_MSG),
+    printName: () => printName(),
   };
 }

@@ -3,7 +3,8 @@
 // file" makes a PDF; WebView2's dialog saves as PDF too). The print style
 // sheet keeps the note's title and body alone. While the print call lasts
 // the page's title is the note's name, under which Chromium and WebView2
-// name the job and its PDF.
+// name the job and its PDF; the Linux host asks for the name
+// (window.__notepad.printName).
 
 const printTitle = document.getElementById('printTitle');
 
@@ -12,18 +13,23 @@ function fillPrintTitle() {
   printTitle.textContent = f ? f.title || '' : '';
 }
 
-function printOpenNote() {
+// The name a printed file is given: the open note's, as its export's.
+function printName() {
   const f = getCurrentFile();
-  if (!f || selectionMode) return false;
+  return f ? safeName(displayName(f)) : '';
+}
+
+// Nothing to print without a note, or while notes are being selected.
+function printOpenNote() {
+  if (!getCurrentFile() || selectionMode) return;
   fillPrintTitle();
   const pageTitle = document.title;
-  document.title = safeName(displayName(f));
+  document.title = printName();
   try {
     window.print();
   } finally {
     document.title = pageTitle;
   }
-  return true;
 }
 
 window.addEventListener('beforeprint', fillPrintTitle);

@@ -11,7 +11,7 @@ const SHORTCUTS = [
   { combos: [{ mod: true, key: 'n' }], label: '新建记事', run: newNoteByKey },
   { combos: [{ mod: true, key: 'f' }], label: '在记事中查找', run: findInOpenNote },
   { combos: [{ mod: true, shift: true, key: 'f' }], label: '搜索记事', run: focusSidebarSearch },
-  { combos: [{ mod: true, key: 'p' }], label: '打印记事', run: printOpenNote },
+  { combos: [{ mod: true, key: 'p' }], label: '打印记事', run: printByKey },
   { combos: [{ mod: true, shift: true, key: 'e' }], label: '导出记事', run: exportByKey },
   { combos: [{ key: 'f1' }, { mod: true, key: '/' }], label: '快捷键一览', run: openHelpSheet },
   { combos: [{ key: 'escape' }], label: '关闭面板或对话框，退出多选' },
@@ -64,6 +64,13 @@ function focusSidebarSearch() {
   showSidebar();
   searchInput.focus();
   searchInput.select();
+  return true;
+}
+
+// The key is always taken: the engine's own print of the page without a
+// note would give an empty sheet.
+function printByKey() {
+  printOpenNote();
   return true;
 }
 

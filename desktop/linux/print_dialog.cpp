@@ -24,21 +24,24 @@ struct PrintRequest {
   std::optional<std::string> error;
 };
 
-// The one open dialog, so that the close can cancel it.
+// The page's name for the print, asked before the dialog opens.
+constexpr const char* kPrintNameScript =
+    "window.__notepad && window.__notepad.printName ? window.__notepad.printName() : ''";
+
+// The one open dialog, so that the close can cancel it; whether one is on its way.
 GtkWidget* open_dialog = nullptr;
+bool dialog_coming = false;
 
 std::filesystem::path kept_settings_file() {
   return platform::config_dir() / "print-settings.ini";
 }
 
-// A file printed to is named after the page's title (the note), in the
-// folder last printed to.
-void suggest_file_name(GtkPrintSettings* settings, WebKitWebView* view) {
-  const char* title = webkit_web_view_get_title(view);
-  if (!title || !*title) return;
+// A file printed to is named after the note, in the folder last printed to.
+void suggest_file_name(GtkPrintSettings* settings, const std::string& title) {
+  if (title.empty()) return;
   const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
   const std::string extension = format && *format ? format : "pdf";
-  const std::filesystem::path name = download_file_name(std::string(title) + "." + extension);
+  const std::filesystem::path name = download_file_name(title + "." + extension);
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.stem().c_str());
   const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
   gchar* kept_path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
@@ -52,12 +55,12 @@ void suggest_file_name(GtkPrintSettings* settings, WebKitWebView* view) {
 }
 
 // The settings kept at the last print, with the file to print to named anew.
-void load_kept_settings(GtkPrintUnixDialog* dialog, WebKitWebView* view) {
+void load_kept_settings(GtkPrintUnixDialog* dialog, const std::string& title) {
   GKeyFile* file = g_key_file_new();
   const bool kept = g_key_file_load_from_file(file, kept_settings_file().c_str(), G_KEY_FILE_NONE, nullptr);
   GtkPrintSettings* settings = kept ? gtk_print_settings_new_from_key_file(file, kSettingsGroup, nullptr) : nullptr;
   if (!settings) settings = gtk_print_settings_new();
-  suggest_file_name(settings, view);
+  suggest_file_name(settings, title);
   gtk_print_unix_dialog_set_settings(dialog, settings);
   g_object_unref(settings);
   if (GtkPageSetup* setup = kept ? gtk_page_setup_new_from_key_file(file, kPageSetupGroup, nullptr) : nullptr) {
@@ -137,11 +140,7 @@ void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
   g_object_unref(setup);
 }
 
-void show_print_dialog(GtkWindow* parent, WebKitWebView* view) {
-  if (open_dialog) {
-    gtk_window_present(GTK_WINDOW(open_dialog));
-    return;
-  }
+void show_print_dialog(GtkWindow* parent, WebKitWebView* view, const std::string& title) {
   auto* request = new PrintRequest{GTK_WINDOW(g_object_ref(parent)), WEBKIT_WEB_VIEW(g_object_ref(view)), std::nullopt};
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent);
   auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
@@ -153,15 +152,45 @@ void show_print_dialog(GtkWindow* parent, WebKitWebView* view) {
                                         GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
                                         GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
   gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
-  load_kept_settings(unix_dialog, view);
+  load_kept_settings(unix_dialog, title);
   g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), request);
   open_dialog = dialog;
   gtk_widget_show(dialog);
 }
 
-// Taken instead of WebKit's own dialog, which runs a loop of its own.
+struct NameRequest {
+  GtkWindow* window;  // both held until the page has answered
+  WebKitWebView* view;
+};
+
+void on_print_name(GObject*, GAsyncResult* result, gpointer data) {
+  auto* request = static_cast<NameRequest*>(data);
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(request->view, result, nullptr);
+  std::string title;
+  if (value && jsc_value_is_string(value)) {
+    gchar* text = jsc_value_to_string(value);
+    title = text;
+    g_free(text);
+  }
+  if (value) g_object_unref(value);
+  dialog_coming = false;
+  if (gtk_widget_get_visible(GTK_WIDGET(request->window))) show_print_dialog(request->window, request->view, title);
+  g_object_unref(request->view);
+  g_object_unref(request->window);
+  delete request;
+}
+
+// Taken instead of WebKit's own dialog, which runs a loop of its own. The
+// page's title cannot name the file: WebKitGTK tells it to the host only
+// after this request, so the page is asked.
 gboolean on_print_request(WebKitWebView* view, WebKitPrintOperation*, gpointer window) {
-  show_print_dialog(GTK_WINDOW(window), view);
+  if (open_dialog) {
+    gtk_window_present(GTK_WINDOW(open_dialog));
+  } else if (!dialog_coming) {
+    dialog_coming = true;
+    auto* request = new NameRequest{GTK_WINDOW(g_object_ref(window)), WEBKIT_WEB_VIEW(g_object_ref(view))};
+    webkit_web_view_evaluate_javascript(view, kPrintNameScript, -1, nullptr, nullptr, nullptr, on_print_name, request);
+  }
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "single_instance.h"
 #include "bridge.h"
 #include "wide_text.h"
+#include "window_state.h"
 
 namespace notepad::windows_shell {
 namespace {
@@ -32,6 +33,7 @@ struct MainWindow {
   ComPtr<ICoreWebView2> view;
   std::unique_ptr<WebBridge> bridge;
   std::unique_ptr<ScriptDialogs> dialogs;
+  WindowState window_state;
   CloseSequence close;
   bool page_hangs = false;  // its reload is due
   // Flushes asked of a hung page and not answered yet. The page answers in
@@ -64,6 +66,7 @@ void run_steps(MainWindow* self, const CloseSequence::Steps& steps);
 void run_step(MainWindow* self, CloseStep step) {
   switch (step) {
     case CloseStep::hide_window:
+      save_window_state(self->window, self->window_state);
       ShowWindow(self->window, SW_HIDE);
       if (self->controller) self->controller->put_IsVisible(FALSE);  // the page becomes hidden and saves
       break;
@@ -237,14 +240,6 @@ HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
           .Get());
 }
 
-// The configured sizes are logical pixels of the window's inside.
-SIZE outer_size(HWND window, int width, int height) {
-  const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
-  RECT rect{0, 0, MulDiv(width, static_cast<int>(dpi), 96), MulDiv(height, static_cast<int>(dpi), 96)};
-  AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
 void on_timer(MainWindow* self, UINT_PTR timer) {
   KillTimer(self->window, timer);
   switch (timer) {
@@ -279,6 +274,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case WM_SIZE:
       fit_view(self);
+      follow_window_state(window, self->window_state);
+      return 0;
+    case WM_MOVE:
+      follow_window_state(window, self->window_state);
       return 0;
     case WM_SETFOCUS:
       if (self->controller) self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -337,7 +336,7 @@ int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstrin
     failure = to_wide(kRunFailedText) + L": cannot create the window";
     return kExitFailure;
   }
-  ShowWindow(self.window, SW_SHOWNORMAL);
+  ShowWindow(self.window, restore_window_state(self.window, self.window_state));
   if (const HRESULT result = start_web_view(&self, loader); FAILED(result)) {
     fail(&self, L"cannot start the web view (" + hresult_text(result) + L")");
   }

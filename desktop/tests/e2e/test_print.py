@@ -1,6 +1,6 @@
 """Printing the open note in the real app: Ctrl+P opens the system's print
-dialog, and its "Print to File" makes a PDF that holds
-the note's title and text and nothing of the sidebar. The printer chosen is
+dialog, and its "Print to File" makes a PDF named after the note that
+holds the note's title and text and nothing of the sidebar. The printer chosen is
 the one kept from an earlier print (print-settings.ini beside the host's
 configuration), so the test answers the dialog as a user would, with Enter;
 the PDF's text is read by tests/drivers/pdftext.py."""
@@ -34,7 +34,7 @@ class Print(unittest.TestCase):
         notes = [note("a", "Minutes", "<div>PRINTEDBODY line</div>", 2), note("b", "SIDEBARONLY", "other", 1)]
         self.home.write_local_storage({NOTES_KEY: json.dumps(notes), SETTINGS_KEY: json.dumps(SETTINGS)})
 
-    def test_ctrl_p_prints_the_open_note_to_a_pdf(self):
+    def test_ctrl_p_prints_the_open_note_to_a_pdf_named_after_it(self):
         app = App(HOST, self.home)
         self.addCleanup(app.kill)
         app.wait_window()
@@ -46,10 +46,7 @@ class Print(unittest.TestCase):
             return next((int(w) for w in ours if int(w) != app.window), None)
 
         app.press("Return", window=wait_for(dialog, what="the print dialog"))
-        # WebKitGTK tells the host of the title the page gives the print
-        # (the note's name) only after the print request: the file takes the
-        # page's own title, in the folder of the earlier print.
-        pdf = os.path.join(self.out, "记事本.pdf")
+        pdf = os.path.join(self.out, "Minutes.pdf")
         wait_for(lambda: os.path.exists(pdf) and pdf_text(pdf), what="the PDF written")
         self.assertEqual(pdf_text(pdf), ["MinutesPRINTEDBODY line"])
         app.close()
