@@ -86,7 +86,6 @@ void destroy_window(MainWindow* self) {
 void run_step(MainWindow* self, CloseStep step) {
   switch (step) {
     case CloseStep::hide_window:
-      save_window_state(self->window_state);
       gtk_widget_hide(self->window);
       break;
     case CloseStep::end_dialogs:
@@ -100,6 +99,7 @@ void run_step(MainWindow* self, CloseStep step) {
       flush_page(self->view, [self](FlushAnswer answer) { run_steps(self, self->close.page_flushed(answer)); });
       break;
     case CloseStep::destroy_window:
+      save_window_state(self->window_state);
       destroy_window(self);
       break;
     case CloseStep::start_commit_wait:

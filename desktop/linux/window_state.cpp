@@ -14,7 +14,8 @@ namespace notepad::linux_shell {
 struct WindowState {
   WindowPlacement placement;
   bool position_known = false;  // only X11 tells a window where it is
-  bool fullscreen = false;
+  // Neither maximised, full screen nor tiled to a screen edge: a size to keep.
+  bool normal = true;
 };
 
 namespace {
@@ -35,11 +36,10 @@ std::vector<ScreenArea> screen_areas(GdkDisplay* display) {
   return areas;
 }
 
-// Moves and resizes while the window is neither maximised nor full screen
-// are the placement to come back to.
+// Moves and resizes of the normal window are the placement to come back to.
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   auto* state = static_cast<WindowState*>(data);
-  if (state->placement.maximized || state->fullscreen) return FALSE;
+  if (!state->normal) return FALSE;
   GtkWindow* window = GTK_WINDOW(widget);
   gtk_window_get_size(window, &state->placement.width, &state->placement.height);
   if (state->position_known) {
@@ -54,8 +54,9 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* state = static_cast<WindowState*>(data);
-  state->placement.maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-  state->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  const GdkWindowState now = event->new_window_state;
+  state->placement.maximized = now & GDK_WINDOW_STATE_MAXIMIZED;
+  state->normal = !(now & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED));
   return FALSE;
 }
 

@@ -12,7 +12,8 @@ struct WindowState;
 // to today's monitors, and follows its changes from then on.
 WindowState* restore_window_state(GtkWindow* window);
 // Keeps the placement the window last had (the unmaximised size while it is
-// maximised) in the configuration file; a failure is told on stderr.
+// maximised) in the configuration file; a failure is told on stderr. Done
+// as the window goes, after the page's last saves, which it must not delay.
 void save_window_state(const WindowState* state);
 void free_window_state(WindowState* state);
 

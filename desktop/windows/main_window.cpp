@@ -66,7 +66,6 @@ void run_steps(MainWindow* self, const CloseSequence::Steps& steps);
 void run_step(MainWindow* self, CloseStep step) {
   switch (step) {
     case CloseStep::hide_window:
-      save_window_state(self->window, self->window_state);
       ShowWindow(self->window, SW_HIDE);
       if (self->controller) self->controller->put_IsVisible(FALSE);  // the page becomes hidden and saves
       break;
@@ -84,6 +83,7 @@ void run_step(MainWindow* self, CloseStep step) {
       }
       break;
     case CloseStep::destroy_window:
+      save_window_state(self->window_state);
       if (self->controller) self->controller->Close();
       self->controller.Reset();
       break;

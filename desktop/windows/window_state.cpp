@@ -36,6 +36,14 @@ BOOL CALLBACK add_screen(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   return TRUE;
 }
 
+// A minimised window tells whether it comes back maximised.
+bool maximized(HWND window) {
+  if (!IsIconic(window)) return IsZoomed(window);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  return GetWindowPlacement(window, &placement) && (placement.flags & WPF_RESTORETOMAXIMIZED);
+}
+
 }  // namespace
 
 SIZE outer_size(HWND window, int width, int height) {
@@ -63,7 +71,9 @@ int restore_window_state(HWND window, WindowState& state) {
 }
 
 void follow_window_state(HWND window, WindowState& state) {
-  if (!IsWindowVisible(window) || IsZoomed(window) || IsIconic(window)) return;
+  if (!IsWindowVisible(window)) return;
+  state.placement.maximized = maximized(window);
+  if (IsZoomed(window) || IsIconic(window)) return;
   const UINT dpi = GetDpiForWindow(window);
   RECT outer;
   RECT inside;
@@ -74,8 +84,7 @@ void follow_window_state(HWND window, WindowState& state) {
   state.placement.y = logical(outer.top, dpi);
 }
 
-void save_window_state(HWND window, WindowState& state) {
-  state.placement.maximized = IsZoomed(window);
+void save_window_state(const WindowState& state) {
   const auto file = host_config_file();
   HostConfig config = load_host_config(file);
   config.window = state.placement;
