@@ -1,12 +1,10 @@
-// The help sheet: every shortcut of the table, as a page dialog. Escape or
-// its own key closes it, as do its button and a click beside the card;
-// the focus goes back to where it was.
+// The help sheet: every shortcut of the table, as a page dialog. Its own
+// key closes it again; Escape, the focus held inside and given back are
+// every dialog's (focus-trap.js).
 
 const helpMask = document.getElementById('helpMask');
 const helpList = document.getElementById('helpList');
 const KEY_NAMES = { f1: 'F1', escape: 'Esc', enter: 'Enter' };
-
-let helpReturnFocus = null;
 
 function comboKeys(combo) {
   const keys = [];
@@ -38,26 +36,21 @@ function fillHelpList() {
 }
 
 function openHelpSheet() {
-  helpReturnFocus = document.activeElement;
   helpMask.hidden = false;
-  helpMask.querySelector('[data-close]').focus();
   return true;
 }
 
 function closeHelpSheet() {
   helpMask.hidden = true;
-  const back = helpReturnFocus;
-  helpReturnFocus = null;
-  if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });
 }
 
-// Taken before every other key handler, so that Escape closes only the sheet.
+// The page's shortcuts wait while a dialog is open; this one's own key
+// closes it.
 function onHelpSheetKey(e) {
   if (helpMask.hidden || isComposingKey(e)) return;
   const shortcut = shortcutFor(e);
-  if (e.key !== 'Escape' && !(shortcut && shortcut.run === openHelpSheet)) return;
+  if (!shortcut || shortcut.run !== openHelpSheet) return;
   e.preventDefault();
-  e.stopPropagation();
   closeHelpSheet();
 }
 
