@@ -47,8 +47,12 @@ function toggleSidebar() {
   followSidebarChange();
 }
 
+// Shown at once for the keyboard too (the class's observer comes a moment
+// later), so that the sidebar can take the focus now.
 function showSidebar() {
-  if (!isSidebarShown()) toggleSidebar();
+  if (isSidebarShown()) return;
+  toggleSidebar();
+  markSidebarShown();
 }
 
 function swallowEvent(e) {
