@@ -188,6 +188,13 @@ function npBackupHoldsNotes() {
   npWriteCategoriesExternal();
 }
 
+// The backup has moved to another folder: the next flush writes both files
+// there, changed or not.
+function npBackupMoved() {
+  npNotesChangesWritten = -1;
+  npCategoriesChangesWritten = -1;
+}
+
 function npSaveExternal() {
   npNotesChanges += 1;
   if (__extTimer) clearTimeout(__extTimer);

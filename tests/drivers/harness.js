@@ -51,8 +51,23 @@ function launchBrowser() {
 // The fake desktop host: records every invoke and keeps the Downloads folder.
 // `reject` maps a command name to the error string it should fail with;
 // `hold` maps a command name to a promise its answer waits for (a slow host).
+// `backupFolder` is where the backup commands say they work (the files stay
+// in `downloads`); `chooseFolder` is what its folder chooser picks (null:
+// closed without a choice).
+const FAKE_DOWNLOADS = '/fake/Downloads';
 function createFakeHost() {
-  return { downloads: new Map(), calls: [], reject: {}, hold: {} };
+  return { downloads: new Map(), calls: [], reject: {}, hold: {},
+    backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null };
+}
+
+function runFolderCommand(host, name) {
+  if (name === 'choose_backup_folder') {
+    if (host.chooseFolder === null) return { ok: false, value: '未选择文件夹' };
+    host.backupFolder = { folder: host.chooseFolder, isDefault: false };
+  } else if (name === 'reset_backup_folder') {
+    host.backupFolder = { folder: FAKE_DOWNLOADS, isDefault: true };
+  }
+  return { ok: true, value: JSON.stringify(host.backupFolder) };
 }
 
 function runHostCommand(host, name, args) {
@@ -67,6 +82,7 @@ function runHostCommand(host, name, args) {
     if (!host.downloads.has(args.name)) return { ok: false, value: 'No such file or directory (os error 2)' };
     return { ok: true, value: host.downloads.get(args.name) };
   }
+  if (['backup_folder', 'choose_backup_folder', 'reset_backup_folder'].includes(name)) return runFolderCommand(host, name);
   return { ok: false, value: `command ${name} not found` };
 }
 
