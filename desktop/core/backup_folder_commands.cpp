@@ -37,11 +37,11 @@ WindowHandlers backup_folder_commands(BackupLocation& location, FolderChooser ch
                                                                                 WindowRespond respond) {
          if (*choosing) return respond(Reply::failure(std::string(kFolderChoiceCancelledText)));
          *choosing = true;
-         choose_folder(location.folder(), [&location, changed, choosing,
-                                           respond](std::optional<std::filesystem::path> folder) {
+         choose_folder(location.folder(), [&location, changed, choosing, respond](FolderChoice choice) {
            *choosing = false;
-           if (!folder) return respond(Reply::failure(std::string(kFolderChoiceCancelledText)));
-           move_to(location, std::move(folder), changed, respond);
+           if (choice.error) return respond(Reply::failure(std::move(*choice.error)));
+           if (!choice.folder) return respond(Reply::failure(std::string(kFolderChoiceCancelledText)));
+           move_to(location, std::move(choice.folder), changed, respond);
          });
        }},
   };

@@ -8,16 +8,23 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "backup_location.h"
 #include "window_commands.h"
 
 namespace notepad {
 
+// What the folder chooser gave: the folder, or none when the user closed it
+// without choosing, or the system's error text when it could not be shown.
+struct FolderChoice {
+  std::optional<std::filesystem::path> folder;
+  std::optional<std::string> error;
+};
+
 // Shows the system's folder chooser over the window, opened at `start`
-// where there is one, and calls `chosen` once, on the shell's thread: with
-// the folder, or with nothing when the user closed it without choosing.
-using FolderChosen = std::function<void(std::optional<std::filesystem::path> folder)>;
+// where there is one, and calls `chosen` once, on the shell's thread.
+using FolderChosen = std::function<void(FolderChoice choice)>;
 using FolderChooser = std::function<void(const DownloadsFolder& start, FolderChosen chosen)>;
 
 // The commands' handlers for the shell's bridge. `changed` runs after each

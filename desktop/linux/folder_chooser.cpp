@@ -18,7 +18,7 @@ void finish(Choice* choice, std::optional<std::filesystem::path> folder) {
   g_object_unref(choice->dialog);
   FolderChosen chosen = std::move(choice->chosen);
   delete choice;
-  chosen(std::move(folder));
+  chosen({std::move(folder), std::nullopt});
 }
 
 // Only a folder with a local path holds the backup: the commands write
@@ -76,7 +76,7 @@ struct Parent {
 
 FolderChooser folder_chooser(GtkWindow* window) {
   return [parent = std::make_shared<Parent>(window)](const DownloadsFolder& start, FolderChosen chosen) {
-    if (!parent->window || !gtk_widget_get_visible(GTK_WIDGET(parent->window))) return chosen(std::nullopt);
+    if (!parent->window || !gtk_widget_get_visible(GTK_WIDGET(parent->window))) return chosen({});
     show_chooser(parent->window, start, std::move(chosen));
   };
 }

@@ -58,7 +58,7 @@ TEST_F(BackupFolderCommands, AChosenFolderIsKeptInTheConfigurationBesideItsOther
   Reply answer{false, "not answered"};
   handlers.at("choose_backup_folder")({}, [&answer](Reply reply) { answer = std::move(reply); });
   ASSERT_EQ(open_choosers.size(), 1u);
-  open_choosers[0](chosen.path());
+  open_choosers[0]({chosen.path(), std::nullopt});
   EXPECT_EQ(place(answer), std::make_pair(platform::display_path(chosen.path()), false));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(location.folder(), chosen.path());
@@ -80,7 +80,7 @@ TEST_F(BackupFolderCommands, AChooserClosedWithoutAChoiceOrOpenAlreadyChangesNot
   EXPECT_EQ(second.value, kFolderChoiceCancelledText);
   EXPECT_FALSE(second.ok);
   ASSERT_EQ(open_choosers.size(), 1u) << "one chooser at a time";
-  open_choosers[0](std::nullopt);
+  open_choosers[0]({});
   EXPECT_FALSE(first.ok);
   EXPECT_EQ(first.value, kFolderChoiceCancelledText);
   EXPECT_EQ(changes, 0);
@@ -90,11 +90,22 @@ TEST_F(BackupFolderCommands, AChooserClosedWithoutAChoiceOrOpenAlreadyChangesNot
   EXPECT_EQ(open_choosers.size(), 2u) << "a chooser can open again once closed";
 }
 
+TEST_F(BackupFolderCommands, AChooserTheSystemCannotShowSaysWhyAndChangesNothing) {
+  Reply answer{false, "not answered"};
+  handlers.at("choose_backup_folder")({}, [&answer](Reply reply) { answer = std::move(reply); });
+  open_choosers.at(0)({std::nullopt, "the dialog failed (0x80004005)"});
+  EXPECT_EQ(answer.value, "the dialog failed (0x80004005)");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(changes, 0);
+  call("choose_backup_folder");
+  EXPECT_EQ(open_choosers.size(), 2u) << "the next call opens it again";
+}
+
 TEST_F(BackupFolderCommands, AConfigurationThatCannotBeWrittenKeepsTheFolderAndSaysWhy) {
   home.write("config", "a file where the folder should be");
   Reply answer{false, "not answered"};
   handlers.at("choose_backup_folder")({}, [&answer](Reply reply) { answer = std::move(reply); });
-  open_choosers.at(0)(chosen.path());
+  open_choosers.at(0)({chosen.path(), std::nullopt});
   EXPECT_FALSE(answer.ok);
   EXPECT_FALSE(answer.value.empty());
   EXPECT_EQ(changes, 0);
