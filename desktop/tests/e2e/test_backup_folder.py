@@ -25,9 +25,9 @@ class BackupFolder(unittest.TestCase):
         # the start as the folder chooser would keep it.
         self.shared = os.path.join(self.home.root, "同步", "记事")
         os.makedirs(self.shared)
-        config_dir = os.path.join(self.home.config, APP_ID)
-        os.makedirs(config_dir)
-        with open(os.path.join(config_dir, "config.json"), "w", encoding="utf-8") as f:
+        self.config_file = os.path.join(self.home.config, APP_ID, "config.json")
+        os.makedirs(os.path.dirname(self.config_file))
+        with open(self.config_file, "w", encoding="utf-8") as f:
             json.dump({"backupFolder": self.shared}, f, ensure_ascii=False)
 
     def start(self, executable=HOST):
@@ -86,6 +86,14 @@ class BackupFolder(unittest.TestCase):
         # not come back as another writer's, well past the settling time.
         time.sleep(2)
         self.assertEqual(self.shared_text("backup-changed.txt"), "2")
+        # Then the probe set the folder back to Downloads and saved once it
+        # was answered: the save went there.
+        reset = load_json(wait_for(lambda: self.home.read_download("after-reset.txt"), timeout=30,
+                                   what="the save after the reset, in Downloads"))
+        self.assertEqual(load_json(reset["ok"]), {"folder": self.home.downloads, "isDefault": True})
+        self.assertIsNone(self.shared_text("after-reset.txt"))
+        with open(self.config_file, encoding="utf-8") as f:
+            self.assertNotIn("backupFolder", json.load(f))
         self.close(app)
 
 
