@@ -30,15 +30,16 @@ function renderBackupFolderRow() {
   npInvoke(host, 'backup_folder').then(showBackupFolder, () => {});
 }
 
-// The backup now lives in the new folder: what is there already (another
-// machine's copy) is merged first where the page merges backups, then both
-// files are written there.
+// The backup now lives in the new folder, and the next write puts both
+// files there. Where the page merges backups, what the folder holds already
+// (another machine's copy) is merged first, which writes back what it
+// lacks; writing at once would land over that copy before it was read.
 function onBackupFolderChanged(text) {
   showBackupFolder(text);
   npBackupMoved();
   const api = window.__notepad;
-  const merged = api && typeof api.onBackupChanged === 'function' ? api.onBackupChanged() : null;
-  Promise.resolve(merged).then(npFlushExternal, npFlushExternal);
+  if (api && typeof api.onBackupChanged === 'function') api.onBackupChanged();
+  else npFlushExternal();
 }
 
 function changeBackupFolder(command) {

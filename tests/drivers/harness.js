@@ -51,21 +51,28 @@ function launchBrowser() {
 // The fake desktop host: records every invoke and keeps the Downloads folder.
 // `reject` maps a command name to the error string it should fail with;
 // `hold` maps a command name to a promise its answer waits for (a slow host).
-// `backupFolder` is where the backup commands say they work (the files stay
-// in `downloads`); `chooseFolder` is what its folder chooser picks (null:
-// closed without a choice).
+// `backupFolder` is where the backup commands work, `downloads` the files
+// there (`folders` keeps each folder's); `chooseFolder` is what its folder
+// chooser picks (null: closed without a choice).
 const FAKE_DOWNLOADS = '/fake/Downloads';
 function createFakeHost() {
-  return { downloads: new Map(), calls: [], reject: {}, hold: {},
+  const downloads = new Map();
+  return { downloads, calls: [], reject: {}, hold: {}, folders: new Map([[FAKE_DOWNLOADS, downloads]]),
     backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null };
+}
+
+function moveBackupFolder(host, folder) {
+  host.backupFolder = { folder: folder, isDefault: folder === FAKE_DOWNLOADS };
+  if (!host.folders.has(folder)) host.folders.set(folder, new Map());
+  host.downloads = host.folders.get(folder);
 }
 
 function runFolderCommand(host, name) {
   if (name === 'choose_backup_folder') {
     if (host.chooseFolder === null) return { ok: false, value: '未选择文件夹' };
-    host.backupFolder = { folder: host.chooseFolder, isDefault: false };
+    moveBackupFolder(host, host.chooseFolder);
   } else if (name === 'reset_backup_folder') {
-    host.backupFolder = { folder: FAKE_DOWNLOADS, isDefault: true };
+    moveBackupFolder(host, FAKE_DOWNLOADS);
   }
   return { ok: true, value: JSON.stringify(host.backupFolder) };
 }

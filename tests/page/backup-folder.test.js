@@ -26,7 +26,7 @@ function click(page, id) {
 }
 
 function savedNames(host, since) {
-  return host.calls.slice(since).filter((c) => c.name === 'save_to_downloads').map((c) => c.args.name).sort();
+  return host.calls.slice(since).filter((c) => c.name === 'save_to_downloads').map((c) => c.args.name);
 }
 
 // Opens over one note with the start-up write done.
@@ -58,22 +58,21 @@ test.describe('backup folder row', () => {
     }
   });
 
-  test('a folder chosen, then Downloads again, each gets both files at once', async () => {
+  test('the notes reach a folder chosen though unchanged since their last write, and the row shows it', async () => {
     const host = createFakeHost();
     const { page, errors } = await openWithBackup(app, host);
     await openSettingsOn(page);
     await eventually(async () => !(await rowState(page)).hidden, 'row shown');
 
     host.chooseFolder = '/mnt/共享/备份';
-    let since = host.calls.length;
     await click(page, 'backupFolderChangeBtn');
-    await eventually(() => savedNames(host, since).length === 2, 'written to the chosen folder');
-    assert.deepStrictEqual(savedNames(host, since), [CATS, DATA], 'unchanged notes are written too');
+    const chosen = host.folders.get('/mnt/共享/备份');
+    await eventually(() => chosen && chosen.has(DATA), 'written to the chosen folder');
+    assert.deepStrictEqual(JSON.parse(chosen.get(DATA)).map((n) => n.id), ['n1']);
     assert.deepStrictEqual(await rowState(page), { hidden: false, folder: '/mnt/共享/备份', resetHidden: false });
 
-    since = host.calls.length;
     await click(page, 'backupFolderResetBtn');
-    await eventually(() => savedNames(host, since).length === 2, 'written to Downloads');
+    await eventually(async () => (await rowState(page)).resetHidden, 'Downloads again');
     assert.deepStrictEqual(await rowState(page), { hidden: false, folder: '/fake/Downloads', resetHidden: true });
     assert.deepStrictEqual(errors, []);
   });
