@@ -202,7 +202,9 @@ async function importChosenFiles(chosen) {
       loadFile(files[0].id);
     });
   }
-  toast(importReport(total, refused));
+  // A file refused, or nothing imported, is a failure to hear at once.
+  if (total > 0 && !refused.length) toast(importReport(total, refused));
+  else failureToast(importReport(total, refused));
 }
 
 importBtn.addEventListener('click', () => {
