@@ -19,6 +19,9 @@ namespace notepad {
 // A file-syncing tool writes a file in several steps, and a burst of events
 // comes of each; the page is told once, this long after the last.
 inline constexpr std::chrono::milliseconds kBackupChangeSettle{250};
+// Where the system reports no change another machine makes (Linux, a
+// network share's file system), the folder is also checked this often.
+inline constexpr std::chrono::seconds kRemoteFolderCheck{5};
 
 inline constexpr std::string_view kBackupChangedScript =
     "window.__notepad && window.__notepad.onBackupChanged && window.__notepad.onBackupChanged();";

@@ -14,6 +14,9 @@ struct BackupWatch {
   std::filesystem::path folder;
   GFileMonitor* monitor = nullptr;
   guint settle_timer = 0;
+  guint remote_timer = 0;
+  // This watch while it lasts, for answers that come after it has ended.
+  std::shared_ptr<BackupWatch*> alive = std::make_shared<BackupWatch*>(this);
 };
 
 namespace {
@@ -57,6 +60,35 @@ gboolean on_settled(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean on_remote_check(gpointer data) {
+  queue_check(static_cast<BackupWatch*>(data), true);
+  return G_SOURCE_CONTINUE;
+}
+
+// inotify hears only this machine's writes: on a network share another
+// machine's copy lands unheard, so there the folder is also checked on a
+// timer. Asked on the commands' worker, as a share that does not answer
+// would hold up the main loop.
+void check_remote_folder(BackupWatch* watch) {
+  const std::string folder = watch->folder.string();
+  run_after_commands(
+      watch->bridge,
+      [folder]() -> MessageOutcome {
+        GFile* file = g_file_new_for_path(folder.c_str());
+        GFileInfo* info = g_file_query_filesystem_info(file, G_FILE_ATTRIBUTE_FILESYSTEM_REMOTE, nullptr, nullptr);
+        const bool remote = info && g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_FILESYSTEM_REMOTE);
+        if (info) g_object_unref(info);
+        g_object_unref(file);
+        return std::string(remote ? "remote" : "");
+      },
+      [alive = watch->alive](MessageOutcome outcome) {
+        const auto* answer = std::get_if<std::string>(&outcome);
+        if (!*alive || !answer || *answer != "remote") return;
+        const auto seconds = static_cast<guint>(kRemoteFolderCheck.count());
+        (*alive)->remote_timer = g_timeout_add_seconds(seconds, on_remote_check, *alive);
+      });
+}
+
 // A save of the host's own shows as its temporary renamed over the file:
 // that too is checked, and found to be the host's.
 void on_changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent, gpointer data) {
@@ -82,11 +114,15 @@ BackupWatch* start_backup_watch(Bridge* bridge, WebKitWebView* view, const Downl
   }
   g_signal_connect(watch->monitor, "changed", G_CALLBACK(on_changed), watch);
   queue_check(watch, false);  // learns the files as they are now
+  check_remote_folder(watch);
   return watch;
 }
 
 void stop_backup_watch(BackupWatch* watch) {
-  if (watch->settle_timer) g_source_remove(watch->settle_timer);
+  *watch->alive = nullptr;
+  for (const guint timer : {watch->settle_timer, watch->remote_timer}) {
+    if (timer) g_source_remove(timer);
+  }
   if (watch->monitor) {
     g_signal_handlers_disconnect_by_data(watch->monitor, watch);
     g_file_monitor_cancel(watch->monitor);
