@@ -115,7 +115,7 @@ function npSaveToDownloads(host, data, name) {
   }, (e) => {
     if (npDesktopWarnArmed) {
       npDesktopWarnArmed = false;
-      failureToast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+      failureToast('备份位置中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
     }
     return false;
   });
@@ -186,6 +186,13 @@ function npStartupReadAnswered() {
 function npBackupHoldsNotes() {
   npNotesChangesWritten = npNotesChanges;
   npWriteCategoriesExternal();
+}
+
+// The backup has moved to another folder: the next flush writes both files
+// there, changed or not.
+function npBackupMoved() {
+  npNotesChangesWritten = -1;
+  npCategoriesChangesWritten = -1;
 }
 
 function npSaveExternal() {

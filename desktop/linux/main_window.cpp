@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "backup_folder.h"
 #include "bridge.h"
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
-#include "core/platform_files.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
@@ -23,6 +23,7 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
   Bridge* bridge = nullptr;
   WindowState* window_state = nullptr;
+  BackupFolder* backup_folder = open_backup_folder();
   CloseSequence close;
   guint deadline_timer = 0;
   guint commit_timer = 0;
@@ -148,7 +149,7 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
-  self->bridge = install_bridge(view, platform::downloads_dir);
+  self->bridge = install_bridge(view, backup_folder_lookup(self->backup_folder));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -183,6 +184,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
   install_export_action(GTK_WINDOW(self->window), self->view);
   install_print_dialog(GTK_WINDOW(self->window), self->view);
+  serve_backup_folder(self->backup_folder, self->bridge, GTK_WINDOW(self->window), self->view);
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);
@@ -198,6 +200,7 @@ void free_main_window(MainWindow* self) {
   free_bridge(self->bridge);
   if (self->window) g_signal_handlers_disconnect_by_data(self->window, self->window_state);
   free_window_state(self->window_state);
+  free_backup_folder(self->backup_folder);
   delete self;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "backup_folder.h"
 #include "com_callback.h"
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
@@ -23,14 +24,17 @@ namespace {
 constexpr UINT kAnswersReady = WM_APP + 1;
 constexpr UINT kShowDialog = WM_APP + 2;
 constexpr UINT kPageFlushed = WM_APP + 3;  // wparam: the FlushAnswer
+constexpr UINT kBackupChanged = WM_APP + 4;
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr UINT_PTR kCommitTimer = 2;
 constexpr UINT_PTR kHungPageTimer = 3;
+constexpr UINT_PTR kBackupSettleTimer = 4;
 
 struct MainWindow {
   HWND window = nullptr;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> view;
+  std::unique_ptr<BackupFolder> backup_folder;
   std::unique_ptr<WebBridge> bridge;
   std::unique_ptr<ScriptDialogs> dialogs;
   WindowState window_state;
@@ -71,6 +75,7 @@ void run_step(MainWindow* self, CloseStep step) {
       break;
     case CloseStep::end_dialogs:
       if (self->dialogs) self->dialogs->end_all();
+      if (self->backup_folder) self->backup_folder->end_dialogs();
       break;
     case CloseStep::start_deadline:
       SetTimer(self->window, kDeadlineTimer, static_cast<UINT>(kCloseDeadline.count()), nullptr);
@@ -188,7 +193,8 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
   ICoreWebView2* view = self->view.Get();
   // The steps run from the message loop: closing the view from inside one of
   // its own events is not done.
-  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, platform::downloads_dir,
+  self->backup_folder = std::make_unique<BackupFolder>(self->window, kBackupChanged, kBackupSettleTimer);
+  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, self->backup_folder->lookup(),
                                              [self](FlushAnswer answer) {
                                                PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
                                              });
@@ -198,6 +204,7 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
                          watch_page_close(self)}) {
     if (FAILED(result)) return result;
   }
+  self->backup_folder->serve(*self->bridge);
   fit_view(self);
   self->controller->put_IsVisible(TRUE);
   self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -250,6 +257,9 @@ void on_timer(MainWindow* self, UINT_PTR timer) {
       return run_steps(self, self->close.commit_waited());
     case kHungPageTimer:
       return reload_page(self);
+    case kBackupSettleTimer:
+      if (self->backup_folder) self->backup_folder->settled();
+      return;
   }
 }
 
@@ -300,6 +310,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case kPageFlushed:
       on_page_flushed(self, static_cast<FlushAnswer>(wparam));
       return 0;
+    case kBackupChanged:
+      if (self->backup_folder) self->backup_folder->changed();
+      return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -348,6 +361,7 @@ int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstrin
   }
   // Before the window goes: the commands still queued are carried out.
   self.bridge.reset();
+  self.backup_folder.reset();
   if (self.controller) self.controller->Close();
   DestroyWindow(self.window);
   failure = self.failure;
