@@ -61,8 +61,18 @@ run_shell() {
 }
 rm -rf "$CHECKS/shell" && mkdir -p "$CHECKS/shell"
 cp "$BUILD/notepad-desktop.exe" "$CHECKS/WebView2Loader.dll" "$CHECKS/shell/"
+# The window opens as the configuration kept it, a position off every
+# monitor left to the system, and keeps its place at the close.
+CONFIG="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Local' | head -n 1)/com.quorin.notepad/config.json"
+mkdir -p "$(dirname "$CONFIG")"
+echo '{"window":{"width":900,"height":700,"x":30000,"y":30000,"maximized":false}}' >"$CONFIG"
+export NP_FAKE_INSIDE=900x700
 echo "== the shell against a fake web view (its window needs a display)"
 run_shell "" 0
+if ! grep -q '"width": 900' "$CONFIG" || ! grep -q '"height": 700' "$CONFIG" || grep -q 30000 "$CONFIG"; then
+  echo "the window's place was not kept as it was: $(cat "$CONFIG")" >&2
+  exit 1
+fi
 echo "== the same when the web view's browser process fails"
 run_shell browser_exit 101
 echo "Windows checks passed"

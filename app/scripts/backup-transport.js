@@ -125,7 +125,7 @@ function npSaveToDownloads(host, data, name) {
   }, (e) => {
     if (npDesktopWarnArmed) {
       npDesktopWarnArmed = false;
-      failureToast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+      failureToast('备份位置中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
     }
     return false;
   });
@@ -249,6 +249,13 @@ function npBackupLacksCategories() {
 function npBackupLacksDeletions() {
   npDeletionsChanged();
   npScheduleFlush();
+}
+
+// The backup has moved to another folder: the next flush writes both files
+// there, changed or not.
+function npBackupMoved() {
+  npNotesChangesWritten = -1;
+  npCategoriesChangesWritten = -1;
 }
 
 function npSaveExternal() {
@@ -377,5 +384,6 @@ function npHostApi() {
     onPermissionGranted: () => npFlushExternal(),
     onPermissionDenied: () => npWarnOnce(NO_PERMISSION_MSG),
     onBackupChanged: () => backupChanged(),
+    printName: () => printName(),
   };
 }

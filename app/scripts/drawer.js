@@ -38,9 +38,21 @@ function onCollapseClick(e) {
     return;
   }
   e.stopPropagation();
+  toggleSidebar();
+}
+
+function toggleSidebar() {
   const collapsed = appRoot.classList.toggle('sidebar-collapsed');
   writeStorage(SIDEBAR_COLLAPSED_KEY, collapsed ? '1' : '0');
   followSidebarChange();
+}
+
+// Shown at once for the keyboard too (the class's observer comes a moment
+// later), so that the sidebar can take the focus now.
+function showSidebar() {
+  if (isSidebarShown()) return;
+  toggleSidebar();
+  markSidebarShown();
 }
 
 function swallowEvent(e) {

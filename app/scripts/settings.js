@@ -119,6 +119,7 @@ function renderSettings() {
 
 function openSettings() {
   renderSettings();
+  renderBackupFolderRow();
   settingsMask.hidden = false;
 }
 

@@ -21,12 +21,14 @@ std::optional<Reply> locate(std::string_view name, const DownloadsFolder& downlo
 
 }  // namespace
 
-Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads) {
+Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads,
+                        BackupFileStamps* own_writes) {
   std::filesystem::path file;
   if (auto error = locate(name, downloads, file)) return *error;
   // Commands run one at a time, so no temporary of this name is being written.
   remove_leftover_temporaries(file);
   if (auto error = platform::replace_file(file, data)) return Reply::failure(*error);
+  if (own_writes) own_writes->note_own_write(file);
   return Reply::success(platform::display_path(file));
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "backup_file_stamps.h"
 #include "plain_file_names.h"
 #include "reply.h"
 
@@ -24,7 +25,9 @@ inline constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{1} << 30;
 inline constexpr std::string_view kNotRegularFileText = "不是普通文件";
 inline constexpr std::string_view kFileTooLargeText = "文件过大（超过 1 GiB）";
 
-Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads);
+// `own_writes`, when given, hears of each file the save replaced.
+Reply save_to_downloads(std::string_view data, std::string_view name, const DownloadsFolder& downloads,
+                        BackupFileStamps* own_writes = nullptr);
 Reply load_from_downloads(std::string_view name, const DownloadsFolder& downloads);
 
 }  // namespace notepad

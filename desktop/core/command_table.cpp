@@ -7,7 +7,7 @@ namespace notepad {
 namespace {
 
 using Values = std::vector<std::string_view>;  // the arguments' text, in key order
-using Handler = Reply (*)(const Values& values, const DownloadsFolder& downloads);
+using Handler = Reply (*)(const Values& values, const DownloadsFolder& downloads, BackupFileStamps* own_writes);
 
 struct Command {
   std::string_view name;
@@ -18,9 +18,9 @@ struct Command {
 const std::array<Command, 2>& commands() {
   static const std::array<Command, 2> table{{
       {"save_to_downloads", {"data", "name"},
-       [](const Values& v, const DownloadsFolder& d) { return save_to_downloads(v[0], v[1], d); }},
+       [](const Values& v, const DownloadsFolder& d, BackupFileStamps* w) { return save_to_downloads(v[0], v[1], d, w); }},
       {"load_from_downloads", {"name"},
-       [](const Values& v, const DownloadsFolder& d) { return load_from_downloads(v[0], d); }},
+       [](const Values& v, const DownloadsFolder& d, BackupFileStamps*) { return load_from_downloads(v[0], d); }},
   }};
   return table;
 }
@@ -47,12 +47,13 @@ std::variant<Values, Reply> check_arguments(std::string_view command, const std:
   return values;
 }
 
-Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads) {
+Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads,
+                  BackupFileStamps* own_writes) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
     auto checked = check_arguments(name, command.keys, args);
     if (const Reply* error = std::get_if<Reply>(&checked)) return *error;
-    return command.run(std::get<Values>(checked), downloads);
+    return command.run(std::get<Values>(checked), downloads, own_writes);
   }
   return Reply::failure(command_not_found_text(name));
 }

@@ -17,6 +17,7 @@ struct Bridge {
   WebKitWebView* view;                // weak: null once the view is gone
   BackupFolderLookup backup_folder;
   WindowHandlers window_commands;
+  std::shared_ptr<BackupFileStamps> stamps;
   MainLoopQueue commands;
 };
 
@@ -64,7 +65,7 @@ CommandQueue::Job prepare(const Bridge* bridge, JSCValue* message) {
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   return message_job(std::string_view(data ? data : "", size), std::shared_ptr<const void>(bytes, g_bytes_unref),
-                     bridge->backup_folder());
+                     bridge->backup_folder(), bridge->stamps);
 }
 
 // Only the page itself may call the host. WebKitGTK does not say which
@@ -93,7 +94,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 Bridge* install_bridge(WebKitWebView* view, BackupFolderLookup backup_folder) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, std::move(backup_folder), {}, {}};
+  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, std::move(backup_folder), {},
+                            std::make_shared<BackupFileStamps>(), {}};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&bridge->view));
   const std::string source = bridge_script(kConnect);
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -110,7 +112,17 @@ void set_window_command(Bridge* bridge, std::string name, WindowHandler handler)
   bridge->window_commands.insert_or_assign(std::move(name), std::move(handler));
 }
 
+std::shared_ptr<BackupFileStamps> backup_stamps(const Bridge* bridge) {
+  return bridge->stamps;
+}
+
+void run_after_commands(Bridge* bridge, CommandQueue::Job job, CommandQueue::Answer done) {
+  bridge->commands.enqueue(std::move(job), std::move(done));
+}
+
 void free_bridge(Bridge* bridge) {
+  // Window calls left to the end have no window nor page left to answer.
+  bridge->window_commands.clear();
   if (bridge->view) g_object_remove_weak_pointer(G_OBJECT(bridge->view), reinterpret_cast<gpointer*>(&bridge->view));
   g_signal_handlers_disconnect_by_data(bridge->manager, bridge);
   g_object_unref(bridge->manager);

@@ -6,9 +6,12 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/backup_commands.h"
+#include "core/backup_file_stamps.h"
+#include "core/command_queue.h"
 #include "core/window_commands.h"
 
 namespace notepad::linux_shell {
@@ -24,9 +27,16 @@ using BackupFolderLookup = std::function<DownloadsFolder()>;
 Bridge* install_bridge(WebKitWebView* view, BackupFolderLookup backup_folder);
 // The bridge carries out the window command `name` with `handler` from now on.
 void set_window_command(Bridge* bridge, std::string name, WindowHandler handler);
+// The backup files as the bridge's saves wrote them, to tell another
+// writer's change from the host's own.
+std::shared_ptr<BackupFileStamps> backup_stamps(const Bridge* bridge);
+// Runs `job` on the commands' worker behind every command queued before it;
+// `done` hears what it gave, on the main loop.
+void run_after_commands(Bridge* bridge, CommandQueue::Job job, CommandQueue::Answer done);
 // Once the main loop has stopped: the commands still queued are carried out
 // (a backup write the page issued completes before the process exits), up
-// to the queue's shutdown deadline.
+// to the queue's shutdown deadline; window commands among them are answered
+// as unknown ones, their handlers no longer called.
 void free_bridge(Bridge* bridge);
 
 }  // namespace notepad::linux_shell

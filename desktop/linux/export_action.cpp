@@ -4,10 +4,10 @@ namespace notepad::linux_shell {
 
 namespace {
 
-// No control of the page exports: the host offers it. Without arguments the
-// page exports what the user has chosen (see exportFiles).
+// The page's menu has no export: the view's menu offers it. Without
+// arguments the page exports what the user has chosen (see exportFiles). Its
+// shortcut, Ctrl+Shift+E, is the page's own, as in every host.
 constexpr const char* kExportScript = "window.__notepad && window.__notepad.exportFiles();";
-constexpr const char* kExportAccels[] = {"<Primary><Shift>e", nullptr};
 constexpr const char* kExportLabel = "导出记事（Ctrl+Shift+E）";
 
 void on_export(GSimpleAction*, GVariant*, gpointer data) {
@@ -24,13 +24,12 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 }  // namespace
 
-void install_export_action(GtkApplication* app, GtkWindow* window, WebKitWebView* view) {
+void install_export_action(GtkWindow* window, WebKitWebView* view) {
   GSimpleAction* action = g_simple_action_new("export", nullptr);
   g_signal_connect_object(action, "activate", G_CALLBACK(on_export), view, GConnectFlags(0));
   g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action));
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), action);
   g_object_unref(action);
-  gtk_application_set_accels_for_action(app, "win.export", kExportAccels);
 }
 
 }  // namespace notepad::linux_shell

@@ -2,16 +2,18 @@
 
 #include <cstdio>
 
+#include "backup_folder.h"
 #include "bridge.h"
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
-#include "core/platform_files.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
+#include "print_dialog.h"
 #include "script_dialogs.h"
 #include "tuning.h"
+#include "window_state.h"
 
 namespace notepad::linux_shell {
 
@@ -20,6 +22,8 @@ struct MainWindow {
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
   Bridge* bridge = nullptr;
+  WindowState* window_state = nullptr;
+  BackupFolder* backup_folder = open_backup_folder();
   CloseSequence close;
   guint deadline_timer = 0;
   guint commit_timer = 0;
@@ -88,6 +92,7 @@ void run_step(MainWindow* self, CloseStep step) {
       break;
     case CloseStep::end_dialogs:
       end_script_dialogs(self->view);
+      cancel_print_dialog();
       break;
     case CloseStep::start_deadline:
       self->deadline_timer = start_timer(self, kCloseDeadline, on_deadline);
@@ -96,6 +101,7 @@ void run_step(MainWindow* self, CloseStep step) {
       flush_page(self->view, [self](FlushAnswer answer) { run_steps(self, self->close.page_flushed(answer)); });
       break;
     case CloseStep::destroy_window:
+      save_window_state(self->window_state);
       destroy_window(self);
       break;
     case CloseStep::start_commit_wait:
@@ -143,7 +149,7 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
-  self->bridge = install_bridge(view, platform::downloads_dir);
+  self->bridge = install_bridge(view, backup_folder_lookup(self->backup_folder));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -158,7 +164,6 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
 GtkWidget* create_window(MainWindow* self) {
   GtkWidget* window = gtk_application_window_new(self->app);
   gtk_window_set_title(GTK_WINDOW(window), kProductName.data());
-  gtk_window_set_default_size(GTK_WINDOW(window), kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   GdkGeometry limits{};
   limits.min_width = kWindowMinWidth;
@@ -174,9 +179,12 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   auto* self = new MainWindow;
   self->app = app;
   self->window = create_window(self);
+  self->window_state = restore_window_state(GTK_WINDOW(self->window));
   self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
-  install_export_action(app, GTK_WINDOW(self->window), self->view);
+  install_export_action(GTK_WINDOW(self->window), self->view);
+  install_print_dialog(GTK_WINDOW(self->window), self->view);
+  serve_backup_folder(self->backup_folder, self->bridge, GTK_WINDOW(self->window), self->view);
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);
@@ -190,6 +198,9 @@ void free_main_window(MainWindow* self) {
     if (timer) g_source_remove(timer);
   }
   free_bridge(self->bridge);
+  if (self->window) g_signal_handlers_disconnect_by_data(self->window, self->window_state);
+  free_window_state(self->window_state);
+  free_backup_folder(self->backup_folder);
   delete self;
 }
 

@@ -44,6 +44,8 @@ WebBridge::WebBridge(HWND window, UINT answers_ready, BackupFolderLookup backup_
 }
 
 WebBridge::~WebBridge() {
+  // Window calls left to the end have no window nor page left to answer.
+  window_commands_.clear();
   queue_.reset();
 }
 
@@ -70,7 +72,7 @@ void WebBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (const auto answer = read_flush_report(*message)) return flushed_(*answer);
   // Every message goes through the queue, a refused one too, so that the
   // answers keep the order of the calls.
-  queue_->enqueue(message_job(*message, message, backup_folder_()), [this](MessageOutcome outcome) {
+  queue_->enqueue(message_job(*message, message, backup_folder_(), stamps_), [this](MessageOutcome outcome) {
     deliver_outcome(std::move(outcome), window_commands_, [this](const std::string& answer) { post(answer); });
   });
 }
@@ -86,6 +88,14 @@ void WebBridge::deliver_answers() {
 
 void WebBridge::set_window_command(std::string name, WindowHandler handler) {
   window_commands_.insert_or_assign(std::move(name), std::move(handler));
+}
+
+void WebBridge::run_after_commands(CommandQueue::Job job, CommandQueue::Answer done) {
+  queue_->enqueue(std::move(job), std::move(done));
+}
+
+void WebBridge::run_script(std::string_view script) {
+  if (view_) view_->ExecuteScript(to_wide(script).c_str(), nullptr);
 }
 
 void WebBridge::flush_page() {

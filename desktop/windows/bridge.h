@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "com_callback.h"
 #include "core/backup_commands.h"
+#include "core/backup_file_stamps.h"
 #include "core/close_sequence.h"
 #include "core/command_queue.h"
 #include "core/window_commands.h"
@@ -30,7 +32,8 @@ class WebBridge {
             std::function<void(FlushAnswer)> flushed);
   // Completes and answers the commands still queued (a backup write the page
   // issued reaches the disk before the process exits), up to the queue's
-  // shutdown deadline.
+  // shutdown deadline; window commands among them are answered as unknown
+  // ones, their handlers no longer called.
   ~WebBridge();
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;
@@ -39,6 +42,14 @@ class WebBridge {
   void deliver_answers();
   // Carries out the window command `name` with `handler` from now on.
   void set_window_command(std::string name, WindowHandler handler);
+  // The backup files as the bridge's saves wrote them, to tell another
+  // writer's change from the host's own.
+  const std::shared_ptr<BackupFileStamps>& backup_stamps() const { return stamps_; }
+  // Runs `job` on the commands' worker behind every command queued before
+  // it; `done` hears what it gave, on the window's thread.
+  void run_after_commands(CommandQueue::Job job, CommandQueue::Answer done);
+  // Runs `script` in the page; its result is not awaited.
+  void run_script(std::string_view script);
   // Asks the page to store everything; `flushed` is called once with its answer.
   void flush_page();
 
@@ -50,6 +61,7 @@ class WebBridge {
   BackupFolderLookup backup_folder_;
   std::function<void(FlushAnswer)> flushed_;
   WindowHandlers window_commands_;
+  std::shared_ptr<BackupFileStamps> stamps_ = std::make_shared<BackupFileStamps>();
   std::optional<CommandQueue> queue_;
 };
 

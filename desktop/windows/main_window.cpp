@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "backup_folder.h"
 #include "com_callback.h"
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
@@ -15,6 +16,7 @@
 #include "single_instance.h"
 #include "bridge.h"
 #include "wide_text.h"
+#include "window_state.h"
 
 namespace notepad::windows_shell {
 namespace {
@@ -22,16 +24,20 @@ namespace {
 constexpr UINT kAnswersReady = WM_APP + 1;
 constexpr UINT kShowDialog = WM_APP + 2;
 constexpr UINT kPageFlushed = WM_APP + 3;  // wparam: the FlushAnswer
+constexpr UINT kBackupChanged = WM_APP + 4;
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr UINT_PTR kCommitTimer = 2;
 constexpr UINT_PTR kHungPageTimer = 3;
+constexpr UINT_PTR kBackupSettleTimer = 4;
 
 struct MainWindow {
   HWND window = nullptr;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> view;
+  std::unique_ptr<BackupFolder> backup_folder;
   std::unique_ptr<WebBridge> bridge;
   std::unique_ptr<ScriptDialogs> dialogs;
+  WindowState window_state;
   CloseSequence close;
   bool page_hangs = false;  // its reload is due
   // Flushes asked of a hung page and not answered yet. The page answers in
@@ -69,6 +75,7 @@ void run_step(MainWindow* self, CloseStep step) {
       break;
     case CloseStep::end_dialogs:
       if (self->dialogs) self->dialogs->end_all();
+      if (self->backup_folder) self->backup_folder->end_dialogs();
       break;
     case CloseStep::start_deadline:
       SetTimer(self->window, kDeadlineTimer, static_cast<UINT>(kCloseDeadline.count()), nullptr);
@@ -81,6 +88,7 @@ void run_step(MainWindow* self, CloseStep step) {
       }
       break;
     case CloseStep::destroy_window:
+      save_window_state(self->window_state);
       if (self->controller) self->controller->Close();
       self->controller.Reset();
       break;
@@ -185,7 +193,8 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
   ICoreWebView2* view = self->view.Get();
   // The steps run from the message loop: closing the view from inside one of
   // its own events is not done.
-  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, platform::downloads_dir,
+  self->backup_folder = std::make_unique<BackupFolder>(self->window, kBackupChanged, kBackupSettleTimer);
+  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, self->backup_folder->lookup(),
                                              [self](FlushAnswer answer) {
                                                PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
                                              });
@@ -195,6 +204,7 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
                          watch_page_close(self)}) {
     if (FAILED(result)) return result;
   }
+  self->backup_folder->serve(*self->bridge);
   fit_view(self);
   self->controller->put_IsVisible(TRUE);
   self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -238,14 +248,6 @@ HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
           .Get());
 }
 
-// The configured sizes are logical pixels of the window's inside.
-SIZE outer_size(HWND window, int width, int height) {
-  const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
-  RECT rect{0, 0, MulDiv(width, static_cast<int>(dpi), 96), MulDiv(height, static_cast<int>(dpi), 96)};
-  AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
 void on_timer(MainWindow* self, UINT_PTR timer) {
   KillTimer(self->window, timer);
   switch (timer) {
@@ -255,6 +257,9 @@ void on_timer(MainWindow* self, UINT_PTR timer) {
       return run_steps(self, self->close.commit_waited());
     case kHungPageTimer:
       return reload_page(self);
+    case kBackupSettleTimer:
+      if (self->backup_folder) self->backup_folder->settled();
+      return;
   }
 }
 
@@ -280,6 +285,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case WM_SIZE:
       fit_view(self);
+      follow_window_state(window, self->window_state);
+      return 0;
+    case WM_MOVE:
+      follow_window_state(window, self->window_state);
       return 0;
     case WM_SETFOCUS:
       if (self->controller) self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -300,6 +309,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case kPageFlushed:
       on_page_flushed(self, static_cast<FlushAnswer>(wparam));
+      return 0;
+    case kBackupChanged:
+      if (self->backup_folder) self->backup_folder->changed();
       return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);
@@ -338,7 +350,7 @@ int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstrin
     failure = to_wide(kRunFailedText) + L": cannot create the window";
     return kExitFailure;
   }
-  ShowWindow(self.window, SW_SHOWNORMAL);
+  ShowWindow(self.window, restore_window_state(self.window, self.window_state));
   if (const HRESULT result = start_web_view(&self, loader); FAILED(result)) {
     fail(&self, L"cannot start the web view (" + hresult_text(result) + L")");
   }
@@ -349,6 +361,7 @@ int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstrin
   }
   // Before the window goes: the commands still queued are carried out.
   self.bridge.reset();
+  self.backup_folder.reset();
   if (self.controller) self.controller->Close();
   DestroyWindow(self.window);
   failure = self.failure;

@@ -51,8 +51,30 @@ function launchBrowser() {
 // The fake desktop host: records every invoke and keeps the Downloads folder.
 // `reject` maps a command name to the error string it should fail with;
 // `hold` maps a command name to a promise its answer waits for (a slow host).
+// `backupFolder` is where the backup commands work, `downloads` the files
+// there (`folders` keeps each folder's); `chooseFolder` is what its folder
+// chooser picks (null: closed without a choice).
+const FAKE_DOWNLOADS = '/fake/Downloads';
 function createFakeHost() {
-  return { downloads: new Map(), calls: [], reject: {}, hold: {} };
+  const downloads = new Map();
+  return { downloads, calls: [], reject: {}, hold: {}, folders: new Map([[FAKE_DOWNLOADS, downloads]]),
+    backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null };
+}
+
+function moveBackupFolder(host, folder) {
+  host.backupFolder = { folder: folder, isDefault: folder === FAKE_DOWNLOADS };
+  if (!host.folders.has(folder)) host.folders.set(folder, new Map());
+  host.downloads = host.folders.get(folder);
+}
+
+function runFolderCommand(host, name) {
+  if (name === 'choose_backup_folder') {
+    if (host.chooseFolder === null) return { ok: false, value: '未选择文件夹' };
+    moveBackupFolder(host, host.chooseFolder);
+  } else if (name === 'reset_backup_folder') {
+    moveBackupFolder(host, FAKE_DOWNLOADS);
+  }
+  return { ok: true, value: JSON.stringify(host.backupFolder) };
 }
 
 function runHostCommand(host, name, args) {
@@ -67,6 +89,7 @@ function runHostCommand(host, name, args) {
     if (!host.downloads.has(args.name)) return { ok: false, value: 'No such file or directory (os error 2)' };
     return { ok: true, value: host.downloads.get(args.name) };
   }
+  if (['backup_folder', 'choose_backup_folder', 'reset_backup_folder'].includes(name)) return runFolderCommand(host, name);
   return { ok: false, value: `command ${name} not found` };
 }
 

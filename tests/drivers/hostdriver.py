@@ -93,6 +93,24 @@ class AppHome:
         with open(self.download_path(name), "w", encoding="utf-8") as f:
             f.write(text)
 
+    # --- the host's configuration --------------------------------------------
+
+    def config_path(self):
+        return os.path.join(self.config, APP_ID, "config.json")
+
+    def read_config(self):
+        """The host's configuration as a dict, or None when there is no file."""
+        try:
+            with open(self.config_path(), encoding="utf-8") as f:
+                return json.load(f)
+        except FileNotFoundError:
+            return None
+
+    def write_config(self, config):
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        with open(self.config_path(), "w", encoding="utf-8") as f:
+            json.dump(config, f, ensure_ascii=False)
+
     # --- local storage -----------------------------------------------------
 
     def local_storage_path(self):

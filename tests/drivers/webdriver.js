@@ -12,12 +12,18 @@ const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 const CLICK_PATIENCE_MS = 10000; // a loaded machine draws a panel's opening late
+// Keys named as Playwright names them ('Enter', 'Control+Shift+F', 'F1',
+// 'Control+/'): the WebDriver code of each named key; any other is itself.
 const WEBDRIVER_KEYS = {
-  Enter: ['\uE007', false], 'Shift+Enter': ['\uE007', true], Escape: ['\uE00C', false],
-  ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false], ArrowRight: ['\uE014', false],
-  ArrowLeft: ['\uE012', false], Home: ['\uE011', false], End: ['\uE010', false], Delete: ['\uE017', false],
-  Space: ['\uE00D', false], Tab: ['\uE004', false], 'Shift+Tab': ['\uE004', true], 'Shift+F10': ['\uE03A', true],
+  Enter: '\uE007', Escape: '\uE00C', ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowRight: '\uE014',
+  ArrowLeft: '\uE012', Home: '\uE011', End: '\uE010', Delete: '\uE017', Space: '\uE00D', Tab: '\uE004',
+  F1: '\uE031', F10: '\uE03A', Control: '\uE009', Shift: '\uE008',
 };
+
+function webdriverKeys(name) {
+  const parts = name.length > 1 ? name.split(/\+(?=.)/) : [name];
+  return parts.map((part) => WEBDRIVER_KEYS[part] || part);
+}
 // Panels open over 0.25 s; WebDriver clicks wherever an element is now.
 const PANEL_ANIMATION_MS = 300;
 
@@ -128,16 +134,13 @@ async function startWebKit() {
         }
       }
     },
-    // Presses one key (a WebDriver key code such as '\uE007' for Enter),
-    // with Shift held when `shift` is set.
-    press: async (key, shift) => {
-      const down = [];
-      const up = [];
-      if (shift) {
-        down.push({ type: 'keyDown', value: '\uE008' });
-        up.unshift({ type: 'keyUp', value: '\uE008' });
-      }
-      const actions = [...down, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, ...up];
+    // Presses one key with modifiers held: WebDriver key codes such as
+    // '\uE007' for Enter, the modifiers first.
+    press: async (keys) => {
+      const actions = [
+        ...keys.map((value) => ({ type: 'keyDown', value })),
+        ...keys.slice().reverse().map((value) => ({ type: 'keyUp', value })),
+      ];
       await call('POST', '/actions', { actions: [{ type: 'key', id: 'kb', actions }] });
       await call('DELETE', '/actions');
     },
@@ -209,7 +212,7 @@ function useWebKit(test) {
       engine: 'webkitgtk',
       evaluate: (fn, arg) => b.evaluate(fn, arg),
       click: (selector) => b.click(selector),
-      press: (key) => b.press(...WEBDRIVER_KEYS[key]),
+      press: (key) => b.press(webdriverKeys(key)),
       type: (text) => b.type(text),
       pointer: (steps) => b.pointer(steps),
       settle: () => settle(b),

@@ -381,7 +381,7 @@ test.describe('desktop backup', () => {
       await page.evaluate(() => window.__notepad.flush());
       return page.textContent('#toast');
     };
-    const told = '下载文件夹中的备份无法写入：Permission denied (os error 13)（数据仅存本地）';
+    const told = '备份位置中的备份无法写入：Permission denied (os error 13)（数据仅存本地）';
     host.reject.save_to_downloads = 'Permission denied (os error 13)';
     assert.strictEqual(await flushAndReadToast(), told);
     assert.strictEqual(await flushAndReadToast(), '', 'not told at every write');

@@ -1,6 +1,6 @@
 """Typing with a Downloads folder the backup cannot be written to: the text
 must keep reaching local storage, and the page must say so exactly once (its
-toast "下载文件夹中的备份无法写入：…（数据仅存本地）"). A writable folder is the
+toast "备份位置中的备份无法写入：…（数据仅存本地）"). A writable folder is the
 control case: no toast, and the backup holds everything."""
 
 import os

@@ -1,4 +1,4 @@
-"""Export from the host in the real app (WebKitGTK): Ctrl+Shift+E runs the
+"""Export in the real app (WebKitGTK): Ctrl+Shift+E runs the
 page's export, whose download lands in Downloads and never overwrites
 (see tests/drivers/hostdriver.py)."""
 

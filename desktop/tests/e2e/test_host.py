@@ -124,6 +124,8 @@ class Bridge(HostTestCase):
         self.assertEqual(results["functionArg"]["type"], "string")
         self.assertIsNone(self.home.read_download("f.txt"))
         self.assertEqual(results["absentAsset"], "failed", "a request for an unknown asset ends with an error")
+        self.assertEqual(load_json(results["backupFolder"]["ok"]), {"folder": self.home.downloads, "isDefault": True},
+                         "a window command answered through the bridge")
 
 
 class ClosingLosesNothing(HostTestCase):

@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <utility>
+#include <cwchar>
 #include <vector>
 
 #include "core/json.h"
@@ -360,7 +362,8 @@ struct View : ICoreWebView2_4Stubs {
   ICoreWebView2ProcessFailedEventHandler* on_failure = nullptr;
   std::vector<std::string> answers;
   std::function<void()> answered;  // when the expected answers are in
-  int flushes = 0, reloads = 0;
+  std::function<void()> backup_told;  // when the page is told of another writer's backup
+  int flushes = 0, reloads = 0, backup_tells = 0;
   bool hung = false;  // a flush is then answered only by the reload, as failed
   ICoreWebView2ExecuteScriptCompletedHandler* unanswered = nullptr;
   std::deque<std::function<void()>> after_reloads;  // one step after each reload
@@ -481,16 +484,22 @@ struct Environment : ICoreWebView2EnvironmentStubs {
 
 Environment environment;
 std::wstring saved_file;
+std::filesystem::path backup_file;  // another writer's, beside it
 
 void check_window(HWND parent) {
   wchar_t title[64] = {};
   GetWindowTextW(parent, title, 64);
   expect(utf8(title) == "青禾记事", "the window is titled 青禾记事");
+  // The size the run expects: the first window's, or one the configuration kept (NP_FAKE_INSIDE, "WxH").
+  int width = 1100;
+  int height = 740;
+  wchar_t kept[32] = {};
+  if (GetEnvironmentVariableW(L"NP_FAKE_INSIDE", kept, 32)) std::swscanf(kept, L"%dx%d", &width, &height);
   RECT inside;
   GetClientRect(parent, &inside);
   const UINT dpi = GetDpiForWindow(parent);
-  expect(inside.right == MulDiv(1100, dpi, 96) && inside.bottom == MulDiv(740, dpi, 96),
-         "the window's inside is 1100 x 740 logical pixels");
+  expect(inside.right == MulDiv(width, dpi, 96) && inside.bottom == MulDiv(height, dpi, 96),
+         "the window's inside is " + std::to_string(width) + " x " + std::to_string(height) + " logical pixels");
   MINMAXINFO limits{};
   SendMessageW(parent, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
   RECT least{0, 0, MulDiv(360, dpi, 96), MulDiv(640, dpi, 96)};
@@ -573,8 +582,6 @@ void close_page(View& view) {
 // answering (reloaded at the deadline). A hang reported again while its flush
 // waits asks for nothing more.
 void fail_processes(View& view) {
-  check_answers(view);
-  expect(view.answers.size() == 3, "a message from another origin is not answered");
   view.after_reloads = {
       [&view] {
         expect(view.reloads == 1 && view.flushes == 0, "helper processes are only logged; an ended renderer is reloaded");
@@ -599,6 +606,21 @@ void fail_processes(View& view) {
   view.fail_process(1);
 }
 
+// Another writer (a file-syncing tool) replaces the backup in the folder the
+// shell watches, Downloads: the page is told.
+void replace_backup(View& view) {
+  check_answers(view);
+  expect(view.answers.size() == 3, "a message from another origin is not answered");
+  backup_file = std::filesystem::path(saved_file).parent_path() / L"notepad_data.json";
+  view.backup_told = [&view] {
+    expect(view.backup_tells == 1, "the page is told of another writer's backup");
+    fail_processes(view);
+  };
+  note("another writer replaces the backup");
+  std::FILE* file = _wfopen(backup_file.c_str(), L"wb");
+  expect(file && std::fputs("[]", file) >= 0 && std::fclose(file) == 0, "the backup is written beside the page's");
+}
+
 // The page: its resources, navigations, and calls of the bridge.
 void run_page(View& view) {
   expect(view.filter == L"https://app.localhost/*", "requests on the page's origin are answered by the shell");
@@ -614,7 +636,7 @@ void run_page(View& view) {
   navigate(view, kPage, FALSE, true);
   navigate(view, L"file:///C:/windows/win.ini", TRUE, false);
   navigate(view, L"https://example.org/", FALSE, false);
-  view.answered = [&view] { fail_processes(view); };
+  view.answered = [&view] { replace_backup(view); };
   view.post(kPage, R"({"id":1,"name":"save_to_downloads","args":{"data":"青禾 ✓","name":"np-fake-webview.json"}})");
   view.post(kPage, R"({"id":2,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
   view.post(L"https://example.org/", R"({"id":9,"name":"load_from_downloads","args":{"name":"np-fake-webview.json"}})");
@@ -651,6 +673,11 @@ HRESULT View::Reload() {
 // The page's flush: answered through the bridge's channel, as the page would.
 HRESULT View::ExecuteScript(LPCWSTR text, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   const std::wstring script = text;
+  if (script.find(L"onBackupChanged()") != std::wstring::npos) {
+    ++backup_tells;
+    if (backup_told) later(std::exchange(backup_told, nullptr));
+    return S_OK;
+  }
   expect(script.find(L"await page.flush()") != std::wstring::npos, "the shell asks the page to flush");
   ++flushes;
   handler->AddRef();
@@ -708,6 +735,8 @@ HRESULT Controller::Close() {
   }
   expect(view.reloads == 3, "a process failing during the close changes nothing");
   expect(!saved_file.empty() && DeleteFileW(saved_file.c_str()), "the saved file was there");
+  expect(DeleteFileW(backup_file.c_str()), "the other writer's backup was there");
+  expect(view.backup_tells == 1, "the page was told once");
   note("the view is closed after the page's flush");
   note(failures ? "FAILED" : "ok");
   return S_OK;

@@ -1,0 +1,101 @@
+"""The backup folder of the user's choice in the real app: the backup goes
+there and a fresh profile finds it, and a backup file another writer (a
+file-syncing tool) replaces there is told to the page, the host's own saves
+never (see tests/drivers/hostdriver.py)."""
+
+import json
+import os
+import shutil
+import time
+import unittest
+
+from hostdriver import APP_ID, NOTES_KEY, App, AppHome, load_json, wait_for
+
+HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+PROBE = os.environ.get("NP_PROBE_EXE", "")
+
+
+class BackupFolder(unittest.TestCase):
+    def setUp(self):
+        self.home = AppHome()
+        self.addCleanup(self.home.remove)
+        self.apps = []
+        self.addCleanup(lambda: [app.kill() for app in self.apps])
+        # A folder a syncing tool or a network share carries, chosen before
+        # the start as the folder chooser would keep it.
+        self.shared = os.path.join(self.home.root, "同步", "记事")
+        os.makedirs(self.shared)
+        self.config_file = os.path.join(self.home.config, APP_ID, "config.json")
+        os.makedirs(os.path.dirname(self.config_file))
+        with open(self.config_file, "w", encoding="utf-8") as f:
+            json.dump({"backupFolder": self.shared}, f, ensure_ascii=False)
+
+    def start(self, executable=HOST):
+        app = App(executable, self.home)
+        self.apps.append(app)
+        app.wait_window()
+        return app
+
+    def close(self, app):
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, app.stderr)
+
+    def shared_text(self, name):
+        try:
+            with open(os.path.join(self.shared, name), encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def replace_shared(self, name, text):
+        """As a syncing tool lands another machine's copy: a new file renamed over the old."""
+        incoming = os.path.join(self.shared, "." + name + ".incoming")
+        with open(incoming, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(incoming, os.path.join(self.shared, name))
+
+    def test_the_backup_goes_to_the_chosen_folder_and_a_fresh_profile_finds_it_there(self):
+        notes = [{"id": "f_1_first", "name": "", "title": "第一台", "content": "<div>正文</div>",
+                  "updated": 1_700_000_000_000}]
+        self.home.seed_notes(notes)
+        app = self.start()
+        backup = wait_for(lambda: self.shared_text("notepad_data.json"), timeout=30, what="the backup")
+        self.close(app)
+        self.assertEqual([n["id"] for n in json.loads(backup)], ["f_1_first"])
+        self.assertIsNone(self.home.read_download("notepad_data.json"), "nothing goes to Downloads")
+
+        shutil.rmtree(self.home.data_dir)
+        app = self.start()
+        restored = wait_for(lambda: json.loads(self.home.read_local_storage().get(NOTES_KEY, "[]")), timeout=30,
+                            what="the notes restored from the chosen folder")
+        self.close(app)
+        self.assertEqual([n["id"] for n in restored], ["f_1_first"])
+
+    def test_a_backup_replaced_under_the_running_app_is_told_to_the_page_and_its_own_saves_never(self):
+        app = self.start(PROBE)
+        results = load_json(wait_for(lambda: self.shared_text("probe-results.json"), timeout=30,
+                                     what="probe results in the chosen folder"))
+        self.assertEqual(load_json(results["backupFolder"]["ok"]), {"folder": self.shared, "isDefault": False})
+        self.assertIsNone(self.shared_text("backup-changed.txt"), "the probe's own saves were told as another's")
+
+        self.replace_shared("notepad_data.json", '[{"id":"f_2_other"}]')
+        wait_for(lambda: self.shared_text("backup-changed.txt") == "1", timeout=30, what="the page told")
+        self.replace_shared("notepad_deleted.json", '{"f_3_gone":1700000000000}')
+        wait_for(lambda: self.shared_text("backup-changed.txt") == "2", timeout=30, what="the page told again")
+        # Each time, the probe wrote notepad_data.json itself: that save must
+        # not come back as another writer's, well past the settling time.
+        time.sleep(2)
+        self.assertEqual(self.shared_text("backup-changed.txt"), "2")
+        # Then the probe set the folder back to Downloads and saved once it
+        # was answered: the save went there.
+        reset = load_json(wait_for(lambda: self.home.read_download("after-reset.txt"), timeout=30,
+                                   what="the save after the reset, in Downloads"))
+        self.assertEqual(load_json(reset["ok"]), {"folder": self.home.downloads, "isDefault": True})
+        self.assertIsNone(self.shared_text("after-reset.txt"))
+        with open(self.config_file, encoding="utf-8") as f:
+            self.assertNotIn("backupFolder", json.load(f))
+        self.close(app)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,32 @@
+// Watches a folder with ReadDirectoryChangesW on a thread of its own and
+// posts `changed` to the window when the entry of a watched backup file
+// changes (core/backup_file_stamps.h), or when the system lost track of
+// the changes; the window then settles and checks (backup_folder.*).
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace notepad::windows_shell {
+
+class FolderWatch {
+ public:
+  // A folder that cannot be opened (gone, an unmounted share) is said on
+  // stderr and not watched; the saves there fail and the page tells the user.
+  FolderWatch(HWND window, UINT changed, const std::filesystem::path& folder);
+  // Stops the thread and waits for it.
+  ~FolderWatch();
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+ private:
+  void run(HWND window, UINT changed);
+
+  HANDLE directory_ = INVALID_HANDLE_VALUE;
+  HANDLE stop_ = nullptr;
+  std::thread thread_;
+};
+
+}  // namespace notepad::windows_shell
