@@ -397,7 +397,7 @@ test.describe('desktop backup', () => {
     await page.waitForSelector('.file-item');
     assert.strictEqual((await listIds(page)).length, 1);
     const api = await page.evaluate(() => Object.keys(window.__notepad).sort());
-    assert.deepStrictEqual(api, ['buildPayload', 'exportFiles', 'flush', 'onBackupChanged', 'onPermissionDenied', 'onPermissionGranted']);
+    assert.deepStrictEqual(api, ['buildPayload', 'exportFiles', 'flush', 'onBackupChanged', 'onPermissionDenied', 'onPermissionGranted', 'printName']);
     await page.evaluate(() => window.__notepad.flush());
     assert.deepStrictEqual(errors, []);
   });

@@ -1,5 +1,6 @@
 """Two profiles sharing one backup folder, as two machines behind a syncing
-tool: edits made on each, each restarted, and each holds every edit (see
+tool: edits made on each, each restarted, and each holds every edit; and a
+copy landing under the running app is merged at once (see
 tests/drivers/hostdriver.py). The second profile's Downloads is the first's."""
 
 import json
@@ -72,6 +73,24 @@ class SharedBackupFolder(unittest.TestCase):
         self.assertEqual([c for _, c in contents(self.second)],
                          ["<div>oneABDEFG</div>", "<div>oneABC</div>", "<div>two</div>"])
         self.assertEqual(contents(self.first)[1:], contents(self.second)[1:])
+
+    def test_a_copy_landing_under_the_running_app_is_merged(self):
+        self.app = App(HOST, self.first)
+        self.app.wait_window()
+        wait_for(lambda: self.first.read_download("notepad_data.json"), timeout=30, what="the first backup")
+        # Another machine's copy, renamed over the file as a syncing tool
+        # does: it adds a note and lacks the first profile's.
+        other = [{"id": "n3", "name": "", "title": "", "content": "<div>three</div>", "updated": 1_700_000_000_001}]
+        incoming = self.first.download_path(".notepad_data.json.incoming")
+        with open(incoming, "w", encoding="utf-8") as f:
+            json.dump(other, f)
+        os.replace(incoming, self.first.download_path("notepad_data.json"))
+        merged = ["n3", "n1", "n2"]
+        wait_for(lambda: [n for n, _ in contents(self.first)] == merged, what="the copy merged into the notes")
+        wait_for(lambda: [n["id"] for n in json.loads(self.first.read_download("notepad_data.json"))] == merged,
+                 what="what the copy lacked written back")
+        self.app.close()
+        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
 
 
 if __name__ == "__main__":
