@@ -6,11 +6,15 @@
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
+#include "core/host_config.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
 #include "script_dialogs.h"
+#include "storage_written.h"
+#include "theme_background.h"
 #include "tuning.h"
+#include "web_context.h"
 
 namespace notepad::linux_shell {
 
@@ -21,7 +25,8 @@ struct MainWindow {
   Bridge* bridge = nullptr;
   CloseSequence close;
   guint deadline_timer = 0;
-  guint commit_timer = 0;
+  guint storage_deadline_timer = 0;
+  guint storage_wait = 0;
   bool failed = false;
 };
 
@@ -64,15 +69,33 @@ gboolean on_deadline(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_commit_waited(gpointer data) {
+void storage_written(MainWindow* self) {
+  for (guint* source : {&self->storage_deadline_timer, &self->storage_wait}) {
+    if (*source) g_source_remove(*source);
+    *source = 0;
+  }
+  run_steps(self, self->close.storage_written());
+}
+
+gboolean on_storage_deadline(gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  self->commit_timer = 0;
-  run_steps(self, self->close.commit_waited());
+  self->storage_deadline_timer = 0;
+  std::fprintf(stderr, "%s: local storage still open %lld ms after the page closed\n", kPackageName.data(),
+               static_cast<long long>(kStorageWriteDeadline.count()));
+  storage_written(self);
   return G_SOURCE_REMOVE;
 }
 
-// The application keeps running without its window until the last
-// local-storage commit has had its time.
+void await_storage(MainWindow* self) {
+  self->storage_deadline_timer = start_timer(self, kStorageWriteDeadline, on_storage_deadline);
+  self->storage_wait = await_storage_written(local_storage_folder(profile_folder()), [self] {
+    self->storage_wait = 0;  // the source ends itself after this call
+    storage_written(self);
+  });
+}
+
+// The application keeps running without its window until the page's storage
+// is on disk.
 void destroy_window(MainWindow* self) {
   g_application_hold(G_APPLICATION(self->app));
   gtk_widget_destroy(self->window);
@@ -97,8 +120,8 @@ void run_step(MainWindow* self, CloseStep step) {
     case CloseStep::destroy_window:
       destroy_window(self);
       break;
-    case CloseStep::start_commit_wait:
-      self->commit_timer = start_timer(self, kStorageCommitDelay, on_commit_waited);
+    case CloseStep::await_storage:
+      await_storage(self);
       break;
     case CloseStep::exit:
       g_application_release(G_APPLICATION(self->app));
@@ -175,6 +198,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   self->window = create_window(self);
   self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
+  paint_theme_background(self->window, self->view, load_host_config(host_config_file()).theme);
   install_export_action(app, GTK_WINDOW(self->window), self->view);
   if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
@@ -185,7 +209,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
 
 void free_main_window(MainWindow* self) {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
-  for (const guint timer : {self->deadline_timer, self->commit_timer}) {
+  for (const guint timer : {self->deadline_timer, self->storage_deadline_timer, self->storage_wait}) {
     if (timer) g_source_remove(timer);
   }
   free_bridge(self->bridge);

@@ -49,11 +49,10 @@ gchar* app_dir(const char* base) {
 }
 
 WebKitWebsiteDataManager* create_data_manager() {
-  gchar* data_dir = app_dir(g_get_user_data_dir());
+  const std::string data_dir = profile_folder();
   gchar* cache_dir = app_dir(g_get_user_cache_dir());
-  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
-      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
-  g_free(data_dir);
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir, nullptr));
   g_free(cache_dir);
   return manager;
 }
@@ -75,6 +74,13 @@ bool sandbox_available() {
 }
 
 }  // namespace
+
+std::string profile_folder() {
+  gchar* dir = app_dir(g_get_user_data_dir());
+  std::string folder(dir);
+  g_free(dir);
+  return folder;
+}
 
 WebKitWebContext* create_web_context() {
   WebKitWebsiteDataManager* manager = create_data_manager();
