@@ -195,12 +195,12 @@ GtkWidget* create_window(MainWindow* self) {
 MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   auto* self = new MainWindow;
   self->app = app;
-  self->window = create_window(self);
   self->view = create_view(self, context);
+  if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
+  self->window = create_window(self);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
   paint_theme_background(self->window, self->view, load_host_config(host_config_file()).theme);
   install_export_action(app, GTK_WINDOW(self->window), self->view);
-  if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);
   if (!kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
