@@ -69,7 +69,7 @@ function applyBackup(value) {
   }
   keepReplacedNotes(notesText()).then((kept) => {
     if (!kept) {
-      toast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
+      failureToast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
       return;
     }
     replaceNotesWith(backup);
@@ -91,7 +91,7 @@ function bringBackReplacedNotes() {
     saveCurrentIfEditing();
     return keepReplacedNotes(notesText()).then((ok) => {
       if (!ok) {
-        toast('当前记事无法另存，未找回');
+        failureToast('当前记事无法另存，未找回');
         return;
       }
       replaceNotesWith(kept);

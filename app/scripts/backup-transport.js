@@ -62,7 +62,7 @@ function npInvoke(host, name, args) {
 function npWarnOnce(msg) {
   if (__extWarned) return;
   __extWarned = true;
-  toast(msg, EXT_WARN_MS);
+  failureToast(msg, EXT_WARN_MS);
 }
 
 function npToB64(str) {
@@ -115,7 +115,7 @@ function npSaveToDownloads(host, data, name) {
   }, (e) => {
     if (npDesktopWarnArmed) {
       npDesktopWarnArmed = false;
-      toast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
+      failureToast('下载文件夹中的备份无法写入：' + npErrorText(e) + '（数据仅存本地）', EXT_WARN_MS);
     }
     return false;
   });

@@ -39,9 +39,14 @@ function selectedSides() {
 function buildDropdownRow(entry, disabled) {
   const row = document.createElement('div');
   row.className = 'dropdown-item' + (entry.key === currentCategoryFilter ? ' active' : '') + (disabled ? ' disabled' : '');
+  row.setAttribute('role', 'none');
   const label = document.createElement('span');
   label.className = 'dropdown-item-label';
   label.textContent = entry.label;
+  // The menu item is the label; a click on it reaches the row's handler.
+  label.setAttribute('role', 'menuitemradio');
+  label.setAttribute('aria-checked', entry.key === currentCategoryFilter ? 'true' : 'false');
+  if (disabled) label.setAttribute('aria-disabled', 'true');
   row.appendChild(label);
   if (!disabled) row.addEventListener('click', function () { setCategoryFilter(entry.key); });
   if (entry.deletable) {
@@ -49,6 +54,9 @@ function buildDropdownRow(entry, disabled) {
     del.className = 'dropdown-item-del' + (disabled ? ' disabled' : '');
     del.textContent = '×';
     del.title = '删除分类';
+    del.setAttribute('role', 'menuitem');
+    del.setAttribute('aria-label', '删除分类「' + entry.label + '」');
+    if (disabled) del.setAttribute('aria-disabled', 'true');
     if (!disabled) {
       del.addEventListener('click', function (e) {
         e.stopPropagation();
@@ -133,6 +141,7 @@ function updateCategoryToggleLabel() {
   const f = getCurrentFile();
   const caret = document.createElement('span');
   caret.className = 'caret';
+  caret.setAttribute('aria-hidden', 'true');
   caret.textContent = '▾';
   categoryToggleBtn.textContent = ((f && f.category) || '未分类') + ' ';
   categoryToggleBtn.appendChild(caret);
@@ -148,9 +157,11 @@ function closeCategoryPopup() {
   if (categoryPopup) categoryPopup.hidden = true;
 }
 
-function buildCategoryItem(text, className, onClick) {
+function buildCategoryItem(text, className, onClick, checked) {
   const item = document.createElement('div');
   item.className = className;
+  item.setAttribute('role', checked === undefined ? 'menuitem' : 'menuitemradio');
+  if (checked !== undefined) item.setAttribute('aria-checked', checked ? 'true' : 'false');
   item.textContent = text;
   item.addEventListener('click', onClick);
   return item;
@@ -166,7 +177,7 @@ function renderCategoryList() {
     categoryList.appendChild(buildCategoryItem(key || '未分类', cls, function () {
       setCurrentCategory(key);
       closeCategoryPopup();
-    }));
+    }, key === current));
   });
   categoryList.appendChild(buildCategoryItem('＋ 新建分类', 'category-list-item add-new', fileUnderNewCategory));
 }

@@ -88,7 +88,10 @@ function confirmCustomColor() {
   closeColorPicker();
   const custom = colorList.querySelector('.color-custom');
   markOnly('.color-item', custom);
-  if (custom) custom.style.background = color;
+  if (custom) {
+    custom.style.background = color;
+    nameCustomColor(custom, color);
+  }
   applyColor(color);
 }
 

@@ -52,6 +52,9 @@ function beginRowDrag(row, point) {
   clone.className = 'file-item drag-floating' +
     (row.classList.contains('selectable') ? ' selectable' : '') +
     (row.classList.contains('selected') ? ' selected' : '');
+  // A picture of the row: no option, no Tab stop.
+  clone.removeAttribute('tabindex');
+  clone.setAttribute('aria-hidden', 'true');
   clone.style.width = rect.width + 'px';
   clone.style.left = rect.left + 'px';
   clone.style.top = rect.top + 'px';

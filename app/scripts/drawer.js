@@ -81,6 +81,14 @@ function onDocumentMouseDown(e) {
   if (isClickLocked() || isTapBesideDrawer(e)) e.preventDefault();
 }
 
+// The arrow tells whether the sidebar shows; a sidebar folded away or a
+// closed drawer also leaves the keyboard's reach.
+function markSidebarShown() {
+  const shown = isSidebarShown();
+  collapseBtn.setAttribute('aria-expanded', String(shown));
+  document.getElementById('sidebar').inert = !shown;
+}
+
 document.addEventListener('click', onDocumentClick, true);
 document.addEventListener('dblclick', (e) => {
   if (isClickLocked()) swallowEvent(e);

@@ -47,7 +47,7 @@ function writeBody(id, tooLarge) {
   try {
     updateFile(id, { content: content });
   } catch (e) {
-    toast(tooLarge || '内容过大，可能无法保存');
+    failureToast(tooLarge || '内容过大，可能无法保存');
   }
   if (displayName(f) !== nameBefore || (searchKeyword.trim() && settings.mode === 'simple')) renderFileList();
 }

@@ -20,6 +20,14 @@ const colors = [
   '#8d6e63', '#26c6da', '#ec407a', '#5c6bc0', '#263238',
 ];
 const SIMPLE_COLORS = ['#212121', '#e53935'];
+// Swatch names, as a person would say them.
+const COLOR_NAMES = {
+  '#757575': '灰色', '#ffffff': '白色', '#212121': '黑色', '#e53935': '红色', '#f48fb1': '粉色',
+  '#ab47bc': '紫色', '#7e57c2': '深紫色', '#3f51b5': '靛蓝色', '#29b6f6': '浅蓝色', '#00bcd4': '青色',
+  '#66bb6a': '绿色', '#ffeb3b': '黄色', '#ffa726': '橙色', '#ff7043': '橘红色', '#8d6e63': '棕色',
+  '#26c6da': '浅青色', '#ec407a': '玫红色', '#5c6bc0': '蓝紫色', '#263238': '墨蓝色',
+};
+const CUSTOM_COLOR_NAME = '自选颜色';
 const CUSTOM_COLOR_ICON = '<svg class="icon" viewBox="0 0 24 24" fill="none" stroke="currentColor" ' +
   'stroke-width="2"><circle cx="12" cy="12" r="10"/></svg>';
 
@@ -36,6 +44,7 @@ function buildFontList() {
   entries.forEach(function (entry, i) {
     const tile = document.createElement('div');
     tile.className = i === 0 ? 'font-item selected' : 'font-item';
+    tile.setAttribute('role', 'radio');
     tile.textContent = entry.name;
     tile.style.fontFamily = entry.family;
     tile.addEventListener('click', function () {
@@ -50,7 +59,10 @@ function buildColorList() {
   colorList.innerHTML = '';
   const custom = document.createElement('div');
   custom.className = 'color-item color-custom';
-  custom.title = '自选颜色';
+  custom.title = CUSTOM_COLOR_NAME;
+  custom.setAttribute('role', 'radio');
+  custom.setAttribute('aria-haspopup', 'dialog');
+  nameCustomColor(custom, '');
   custom.innerHTML = CUSTOM_COLOR_ICON;
   custom.addEventListener('click', openCustomColorPicker);
   const entries = isSimpleMode() ? SIMPLE_COLORS : colors;
@@ -58,14 +70,22 @@ function buildColorList() {
     const swatch = document.createElement('div');
     swatch.className = i === 0 ? 'color-item selected' : 'color-item';
     swatch.style.background = color;
+    swatch.setAttribute('role', 'radio');
+    swatch.setAttribute('aria-label', COLOR_NAMES[color]);
     swatch.addEventListener('click', function () {
       markOnly('.color-item', swatch);
       custom.style.background = '';
+      nameCustomColor(custom, '');
       applyColor(color);
     });
     colorList.appendChild(swatch);
   });
   colorList.appendChild(custom);
+}
+
+// The custom colour's name carries the colour it holds, once chosen.
+function nameCustomColor(custom, color) {
+  custom.setAttribute('aria-label', color ? CUSTOM_COLOR_NAME + ' ' + color : CUSTOM_COLOR_NAME);
 }
 
 // Leaves `selected` on `tile` alone among the elements matching `selector`.

@@ -34,6 +34,7 @@ function uniqueImportId() {
   return id;
 }
 
+// Every body is cleaned here, once.
 function pushImported(name, title, contentHtml) {
   const record = {
     id: uniqueImportId(),
@@ -43,10 +44,6 @@ function pushImported(name, title, contentHtml) {
     updated: Date.now(),
   };
   importBatch.push(record);
-}
-
-function parseHtmlToBody(html) {
-  return cleanExternalHtml(html) || html;
 }
 
 // The app's own export holds bodies as stored, which are HTML even without
@@ -121,8 +118,7 @@ function importHtmlDocument(filename, raw) {
   const doc = parseImportedDocument(raw);
   const title = documentTitle(doc) ||
     String(filename || '').replace(HTML_FILE_EXTENSION, '') || IMPORT_DEFAULT_NAME;
-  const body = doc instanceof XMLDocument ? parseHtmlToBody(xmlBodyAsHtml(doc)) : parseHtmlToBody(raw);
-  pushImported(title, title, body);
+  pushImported(title, title, doc instanceof XMLDocument ? xmlBodyAsHtml(doc) : raw);
   return 1;
 }
 
@@ -206,7 +202,9 @@ async function importChosenFiles(chosen) {
       loadFile(files[0].id);
     });
   }
-  toast(importReport(total, refused));
+  // A file refused, or nothing imported, is a failure to hear at once.
+  if (total > 0 && !refused.length) toast(importReport(total, refused));
+  else failureToast(importReport(total, refused));
 }
 
 importBtn.addEventListener('click', () => {

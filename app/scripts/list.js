@@ -109,6 +109,7 @@ function hiddenSelectedNotes(kept) {
 function groupTitle(label) {
   const el = document.createElement('div');
   el.className = 'file-group-title';
+  el.setAttribute('role', 'presentation');
   el.textContent = label;
   return el;
 }
@@ -116,6 +117,7 @@ function groupTitle(label) {
 function emptyLine(text) {
   const el = document.createElement('div');
   el.className = 'file-list-empty';
+  el.setAttribute('role', 'presentation');
   el.textContent = text;
   return el;
 }
@@ -135,10 +137,16 @@ function nameHtml(f, keyword) {
     (keyword ? highlightKeyword(name, keyword) : escapeHtml(name)) + '</div>';
 }
 
-// One row: check box, icon, name.
-function buildItemHtml(f, cls, name) {
-  return '<div class="' + cls + '" data-id="' + escapeHtml(f.id) + '">' +
-    '<div class="check-box"></div><div class="file-icon">\u{1F4C4}</div>' + name + '</div>';
+// One row: check box, icon, name. An option of the list box, named by its
+// name alone; chosen (aria-selected) while open, or while selected in
+// selection mode; the open note also current. Out of the tab order until
+// list-keys.js makes it the stop.
+function buildItemHtml(f, cls, name, selected) {
+  const ariaSelected = selectionMode ? selected.has(f.id) : f.id === currentFileId;
+  return '<div class="' + cls + '" data-id="' + escapeHtml(f.id) + '" role="option" tabindex="-1"' +
+    ' aria-selected="' + ariaSelected + '"' + (f.id === currentFileId ? ' aria-current="true"' : '') + '>' +
+    '<div class="check-box" aria-hidden="true"></div><div class="file-icon" aria-hidden="true">\u{1F4C4}</div>' +
+    name + '</div>';
 }
 
 // Brings the rows of `notes` up to date, reusing what it can; new rows and
@@ -159,7 +167,7 @@ function listRowsFor(notes, keyword, selected) {
     if (!row || row.note !== f || row.cls !== cls || used.has(row.el)) {
       const entry = { note: f, el: null, cls: cls, name: name };
       pieces.push({ at: i, entry: entry, cache: !(row && used.has(row.el)) });
-      html += buildItemHtml(f, cls, name);
+      html += buildItemHtml(f, cls, name, selected);
       return;
     }
     used.add(row.el);
@@ -277,7 +285,9 @@ function drawFileList() {
     if (!kept.length && !extra.length) nodes = [emptyLine(keyword ? '未找到匹配的记事' : '没有记事')];
   }
 
+  const focusBefore = listFocusBeforeRender();
   placeChildren(nodes);
+  placeListFocus(focusBefore);
   trimListCaches();
 
   renderCategoryBar();

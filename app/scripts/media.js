@@ -136,7 +136,7 @@ function deleteMenuTarget(e) {
   e.preventDefault();
   e.stopPropagation();
   if (!editMode) {
-    toast('当前为只读状态，无法删除图片');
+    failureToast('当前为只读状态，无法删除图片');
     closeMediaMenu();
     return;
   }

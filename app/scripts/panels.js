@@ -16,6 +16,8 @@ const trashBtn = document.getElementById('trashBtn');
 
 const TOOL_PANELS = [fontPanel, paragraphPanel, searchPanel, insertMenu];
 const PANEL_BUTTONS = [fontToolBtn, paragraphToolBtn, insertToolBtn, searchToolBtn];
+// The tool that opens each panel, in the order of TOOL_PANELS.
+const PANEL_TOOLS = [fontToolBtn, paragraphToolBtn, searchToolBtn, insertToolBtn];
 
 // A range is usable only while its nodes are still inside the editor.
 function rangeInEditor(r) {
@@ -63,12 +65,16 @@ function anyPanelOpen() {
   return TOOL_PANELS.some(function (p) { return p.classList.contains('visible'); });
 }
 
+// A focus inside a panel that closes goes back to the panel's tool, rather
+// than to nowhere.
 function closePanels() {
+  const holder = TOOL_PANELS.findIndex(function (p) { return p.contains(document.activeElement); });
   TOOL_PANELS.forEach(function (p) { p.classList.remove('visible'); });
   PANEL_BUTTONS.forEach(function (b) { b.classList.remove('active'); });
   closeMediaMenu();
   contentEditor.setAttribute('contenteditable', editMode ? 'true' : 'false');
   formatRange = null;
+  if (holder >= 0) PANEL_TOOLS[holder].focus();
 }
 
 // The editor is blurred and made read-only while a panel is open, so that
@@ -87,7 +93,7 @@ function togglePanel(panel, btn) {
 
 function clearCurrentContent() {
   if (inTrashView()) {
-    toast('废纸篓中的记事不能编辑');
+    failureToast('废纸篓中的记事不能编辑');
     return;
   }
   if (!confirm('确定要清空当前内容吗？')) return;

@@ -17,7 +17,7 @@ const KEPT_FORMAT_TYPES = { jpeg: 'image/jpeg', png: 'image/png', gif: 'image/gi
 const BASE64_CHUNK = 0x8000;
 
 function refusePicture(message, cb) {
-  toast(message);
+  failureToast(message);
   cb(null);
 }
 

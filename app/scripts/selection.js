@@ -85,9 +85,12 @@ function updateBatchBar() {
   batchCount.innerHTML = '已选 <b>' + n + '</b> 项';
   batchTip.innerHTML = '已选 <b>' + n + '</b> 条';
   batchBar.classList.toggle('multi', n > 1);
-  selectAllBtn.classList.toggle('active', n > 0 && selectionIsComplete());
+  const complete = n > 0 && selectionIsComplete();
+  selectAllBtn.classList.toggle('active', complete);
+  selectAllBtn.setAttribute('aria-pressed', String(complete));
   const pinned = allSelectedPinned();
   batchPinBtn.classList.toggle('active', pinned);
+  batchPinBtn.setAttribute('aria-pressed', String(pinned));
   batchPinBtn.title = pinned ? '取消置顶' : '置顶';
   makeRoomAboveBatchBar();
 }
@@ -112,11 +115,15 @@ function selectAllListed() {
   else renderFileList();
 }
 
+function bulkDeleteQuestion(n) {
+  return '确定要删除选中的 ' + n + ' 条记事吗？此操作' +
+    (settings.trashEnabled ? '会移入废纸篓' : '不可恢复') + '。';
+}
+
 // The question before a bulk delete; true when the delete may go ahead.
 function confirmBulkDelete(n) {
   if (!settings.bulkDeleteWarn || n < BULK_DELETE_THRESHOLD) return true;
-  return confirm('确定要删除选中的 ' + n + ' 条记事吗？此操作' +
-    (settings.trashEnabled ? '会移入废纸篓' : '不可恢复') + '。');
+  return confirm(bulkDeleteQuestion(n));
 }
 
 function deleteSelected() {
@@ -125,15 +132,25 @@ function deleteSelected() {
     return;
   }
   const ids = selectedIds.slice();
-  if (!confirmBulkDelete(ids.length)) return;
+  if (confirmBulkDelete(ids.length)) deleteNotes(ids);
+}
+
+// Into the trash when it is on, else for good. After a delete from
+// selection mode no note stays open; otherwise the open note closes only
+// when it is among `ids`.
+function deleteNotes(ids) {
   const toTrash = settings.trashEnabled;
+  const closeOpen = selectionMode || ids.indexOf(currentFileId) >= 0;
   inOneRender(function () {
     if (toTrash) moveToTrash(ids);
-    // No note stays open.
-    setCurrentFileId(null);
+    if (closeOpen) setCurrentFileId(null);
     exitSelectionMode();
-    if (toTrash) updateEmptyState();
-    else doDelete(ids);
+    if (toTrash) {
+      renderFileList();
+      updateEmptyState();
+    } else {
+      doDelete(ids);
+    }
   });
   toast(toTrash ? '已移到废纸篓 ' + ids.length + ' 条（10 天后自动删除）' : '已删除 ' + ids.length + ' 条');
 }

@@ -168,6 +168,8 @@ settingsMask.addEventListener('click', (e) => {
   if (e.target === settingsMask || e.target.closest('[data-close]')) closeSettings();
 });
 settingSelects().forEach((select) => {
+  // Named by its row's label, which the markup does not tie to it.
+  select.setAttribute('aria-label', select.closest('.set-row').querySelector('.set-label').textContent);
   select.addEventListener('change', () => onSettingSelectChange(select));
 });
 bringBackBtn.addEventListener('click', () => {

@@ -112,7 +112,7 @@ function renderNoteToImage(f) {
     drawNoteImage(canvas.getContext('2d'), layout);
     return canvas.toDataURL('image/png');
   } catch (e) {
-    toast('生成图片失败');
+    failureToast('生成图片失败');
     return null;
   }
 }

@@ -46,13 +46,13 @@ function shareNoteTitle(f) {
 function shareThroughBrowser(data) {
   return navigator.share(data).then(closeShare, (err) => {
     closeShare();
-    if (!err || err.name !== 'AbortError') toast('系统分享失败');
+    if (!err || err.name !== 'AbortError') failureToast('系统分享失败');
   });
 }
 
 function sharePluginFailed(err) {
   closeShare();
-  if (!shareCanceled(err)) toast('分享失败');
+  if (!shareCanceled(err)) failureToast('分享失败');
 }
 
 function shareNoteText() {
@@ -70,7 +70,7 @@ function shareNoteText() {
     return;
   }
   if (!navigator.share) {
-    toast('当前环境不支持系统分享');
+    failureToast('当前环境不支持系统分享');
     closeShare();
     return;
   }
@@ -90,17 +90,17 @@ function shareImageWithBrowser(f, filename, dataUrl) {
   const blob = dataUrlToBlob(dataUrl);
   if (!blob) {
     closeShare();
-    toast('生成图片失败');
+    failureToast('生成图片失败');
     return;
   }
   if (!navigator.share) {
-    toast('当前环境不支持系统分享');
+    failureToast('当前环境不支持系统分享');
     closeShare();
     return;
   }
   const file = new File([blob], filename, { type: 'image/png' });
   if (!navigator.canShare || !navigator.canShare({ files: [file] })) {
-    toast('当前环境不支持分享文件');
+    failureToast('当前环境不支持分享文件');
     closeShare();
     return;
   }

@@ -8,6 +8,7 @@ const SIDEBAR_MAX_VW = 50;
 const SIDEBAR_FALLBACK_VW = 33;
 const WIDTH_LONG_PRESS_MS = 350;
 const MOVE_CANCEL_PX = 10;
+const WIDTH_KEY_STEP_VW = 2;
 
 const resizeHandle = document.getElementById('resizeHandle');
 
@@ -16,8 +17,14 @@ function clampVw(vw) {
   return Math.min(SIDEBAR_MAX_VW, Math.max(SIDEBAR_MIN_VW, vw));
 }
 
+// The handle, a focusable separator, tells the width it sets.
 function applyVw(vw) {
   appRoot.style.setProperty('--sidebar-w', clampVw(vw) + 'vw');
+  resizeHandle.setAttribute('aria-valuenow', String(Math.round(clampVw(vw))));
+}
+
+function currentVw() {
+  return clampVw(parseFloat(getComputedStyle(appRoot).getPropertyValue('--sidebar-w')));
 }
 
 // A stored width that is no number leaves the style sheet's default.
@@ -28,7 +35,7 @@ function restoreSidebarWidth() {
 }
 
 function storeSidebarWidth() {
-  const vw = clampVw(parseFloat(getComputedStyle(appRoot).getPropertyValue('--sidebar-w')));
+  const vw = currentVw();
   writeStorage(SIDEBAR_WIDTH_KEY, vw.toFixed(2));
 }
 
@@ -138,5 +145,21 @@ function wireWidthDrag(drag) {
   });
 }
 
+// From the keyboard: Left and Right narrow and widen the sidebar, Home and
+// End take it to its limits; each change is stored, as a drag is.
+function onWidthKey(e) {
+  const steps = { ArrowLeft: currentVw() - WIDTH_KEY_STEP_VW, ArrowRight: currentVw() + WIDTH_KEY_STEP_VW,
+    Home: SIDEBAR_MIN_VW, End: SIDEBAR_MAX_VW };
+  if (!(e.key in steps) || e.altKey || e.ctrlKey || e.metaKey) return;
+  e.preventDefault();
+  applyVw(steps[e.key]);
+  positionResizer();
+  storeSidebarWidth();
+}
+
+resizeHandle.setAttribute('aria-valuemin', String(SIDEBAR_MIN_VW));
+resizeHandle.setAttribute('aria-valuemax', String(SIDEBAR_MAX_VW));
+resizeHandle.setAttribute('aria-valuenow', String(SIDEBAR_FALLBACK_VW));
+resizeHandle.addEventListener('keydown', onWidthKey);
 wireWidthDrag(newWidthDrag(resizeHandle, false));
 wireWidthDrag(newWidthDrag(collapseBtn, true));

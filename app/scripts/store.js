@@ -122,7 +122,7 @@ function keepDamagedNotesAside(text) {
 }
 
 function tellDamagedNotesKept() {
-  toast('本地记事数据已损坏，原内容已另行保留');
+  failureToast('本地记事数据已损坏，原内容已另行保留');
 }
 
 // The notes a restore from the backup replaced: in local storage, or in
@@ -148,7 +148,7 @@ function readReplacedNotes() {
 }
 
 function tellSaveFailed() {
-  toast('存储空间不足，保存失败');
+  failureToast('存储空间不足，保存失败');
 }
 
 // Each note body's JSON, kept while the body is the same string: a save in

@@ -109,18 +109,21 @@ batchRestoreBtn.addEventListener('click', function () {
   toast('已恢复 ' + ids.length + ' 条');
 });
 
-batchPurgeBtn.addEventListener('click', function () {
-  if (!selectedIds.length) {
-    toast('请先选择记事');
-    return;
-  }
-  const ids = selectedIds.slice();
+// Deletes `ids` for good after the question; the open note closes too.
+function purgeNotes(ids) {
   if (!confirm('彻底删除选中的 ' + ids.length + ' 条记事？此操作不可恢复。')) return;
-  // The open note closes too.
   inOneRender(function () {
     setCurrentFileId(null);
     exitSelectionMode();
     doDelete(ids);
   });
   toast('已彻底删除 ' + ids.length + ' 条');
+}
+
+batchPurgeBtn.addEventListener('click', function () {
+  if (!selectedIds.length) {
+    toast('请先选择记事');
+    return;
+  }
+  purgeNotes(selectedIds.slice());
 });

@@ -14,7 +14,7 @@ struct CommandQueue::Shared {
   std::condition_variable stopped;  // the worker is done
   Wake wake;                        // guarded by mutex; empty once the end began
   std::deque<Job> jobs;             // guarded by mutex
-  std::deque<std::string> replies;  // guarded by mutex
+  std::deque<MessageOutcome> replies;  // guarded by mutex
   bool stopping = false;            // guarded by mutex
   bool worker_done = false;         // guarded by mutex
 };
@@ -54,13 +54,20 @@ void CommandQueue::enqueue(Job job, Answer answer) {
   shared_->queued.notify_one();
 }
 
+// One at a time, each reply paired with its answer before that answer runs,
+// so that a delivery from inside an answer takes the next pair. While more
+// wait, the owner is woken again first: an answer that holds the thread in a
+// loop of its own (a modal dialog) holds up none of the answers behind it.
 void CommandQueue::deliver_answers() {
-  std::deque<std::string> replies;
-  {
-    std::lock_guard lock(shared_->mutex);
-    replies.swap(shared_->replies);
-  }
-  for (std::string& reply : replies) {
+  for (;;) {
+    MessageOutcome reply;
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->replies.empty()) return;
+      reply = std::move(shared_->replies.front());
+      shared_->replies.pop_front();
+      if (!shared_->replies.empty() && shared_->wake) shared_->wake();
+    }
     Answer answer = std::move(waiting_.front());
     waiting_.pop_front();
     answer(std::move(reply));
@@ -81,7 +88,7 @@ void CommandQueue::work(const std::shared_ptr<Shared>& shared) {
       job = std::move(shared->jobs.front());
       shared->jobs.pop_front();
     }
-    std::string reply = job();
+    MessageOutcome reply = job();
     std::lock_guard lock(shared->mutex);
     const bool first = shared->replies.empty();
     shared->replies.push_back(std::move(reply));

@@ -5,9 +5,10 @@
 // an earlier one, and a read must see every write issued before it.
 //
 // The answers stay on the shell's thread (the "owner": the one that made the
-// queue). The worker only hands back the answer texts (core/bridge_messages.h);
-// the owner pairs them with the waiting answers in the same order, so the web
-// view's objects never leave its thread.
+// queue). The worker only hands back what it made of each message, an answer
+// text or a window call (core/bridge_messages.h); the owner pairs them with
+// the waiting answers in the same order, so the web view's objects never
+// leave its thread.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "window_commands.h"
 
 namespace notepad {
 
@@ -27,14 +30,14 @@ inline constexpr std::chrono::milliseconds kCommandShutdownDeadline{5'000};
 class CommandQueue {
  public:
   // Runs on the worker thread; owns everything it reads. Gives the text that
-  // answers the page.
-  using Job = std::function<std::string()>;
-  // Runs on the owner's thread with the job's text.
-  using Answer = std::function<void(std::string)>;
+  // answers the page, or the window call the owner carries out.
+  using Job = std::function<MessageOutcome()>;
+  // Runs on the owner's thread with what the job gave.
+  using Answer = std::function<void(MessageOutcome)>;
   // Called on the worker thread when texts are waiting and none were
-  // before; the shell then calls deliver_answers() from its own thread
-  // (GTK: an idle source; Win32: PostMessage). Never called once the
-  // queue's end has begun.
+  // before, and on the owner's from deliver_answers(); the shell then calls
+  // deliver_answers() from its own thread (GTK: an idle source; Win32:
+  // PostMessage). Never called once the queue's end has begun.
   using Wake = std::function<void()>;
 
   explicit CommandQueue(Wake wake, std::chrono::milliseconds shutdown_deadline = kCommandShutdownDeadline);
@@ -49,7 +52,10 @@ class CommandQueue {
 
   // Owner's thread only. Returns at once, whatever the worker is doing.
   void enqueue(Job job, Answer answer);
-  // Owner's thread only: answers the finished commands, in order.
+  // Owner's thread only: answers the finished commands, in order. An answer
+  // may deliver again from inside (a window call's modal dialog runs a loop
+  // of its own): the inner call goes on where the outer one is. May wake the
+  // owner more than once for one batch.
   void deliver_answers();
 
  private:

@@ -36,16 +36,23 @@ std::string argument_error_text(std::string_view command, std::string_view key) 
          "`: missing or not a string";
 }
 
+std::variant<Values, Reply> check_arguments(std::string_view command, const std::vector<std::string_view>& keys,
+                                            const ArgumentLookup& args) {
+  Values values;
+  for (std::string_view key : keys) {
+    const Argument arg = args(key);
+    if (arg.kind != Argument::Kind::string) return Reply::failure(argument_error_text(command, key));
+    values.push_back(arg.text);
+  }
+  return values;
+}
+
 Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
-    Values values;
-    for (std::string_view key : command.keys) {
-      const Argument arg = args(key);
-      if (arg.kind != Argument::Kind::string) return Reply::failure(argument_error_text(name, key));
-      values.push_back(arg.text);
-    }
-    return command.run(values, downloads);
+    auto checked = check_arguments(name, command.keys, args);
+    if (const Reply* error = std::get_if<Reply>(&checked)) return *error;
+    return command.run(std::get<Values>(checked), downloads);
   }
   return Reply::failure(command_not_found_text(name));
 }

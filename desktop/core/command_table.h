@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "backup_commands.h"
 #include "reply.h"
@@ -20,6 +22,13 @@ struct Argument {
 };
 
 using ArgumentLookup = std::function<Argument(std::string_view key)>;
+
+// The arguments' text in the order of `keys`, or the error naming the first
+// one that is missing or not a string. Window commands are checked the same
+// way (core/window_commands.h).
+std::variant<std::vector<std::string_view>, Reply> check_arguments(std::string_view command,
+                                                                   const std::vector<std::string_view>& keys,
+                                                                   const ArgumentLookup& args);
 
 // Runs the command `name` with its arguments and gives its reply. An unknown
 // name, or an argument that is missing or not a string (checked in the

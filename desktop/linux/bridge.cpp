@@ -2,12 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/app_identity.h"
 #include "core/bridge_messages.h"
 #include "core/bridge_script.h"
 #include "core/navigation_policy.h"
-#include "core/platform_files.h"
 #include "main_loop_queue.h"
 
 namespace notepad::linux_shell {
@@ -15,6 +15,8 @@ namespace notepad::linux_shell {
 struct Bridge {
   WebKitUserContentManager* manager;  // referenced
   WebKitWebView* view;                // weak: null once the view is gone
+  BackupFolderLookup backup_folder;
+  WindowHandlers window_commands;
   MainLoopQueue commands;
 };
 
@@ -56,13 +58,13 @@ class PendingReply {
 // The message's UTF-8 bytes in the buffer JavaScriptCore converts them into,
 // kept rather than copied again. Anything but a string is an empty message,
 // which the core answers as unreadable.
-CommandQueue::Job prepare(JSCValue* message) {
+CommandQueue::Job prepare(const Bridge* bridge, JSCValue* message) {
   if (!jsc_value_is_string(message)) return message_job({}, nullptr, std::nullopt);
   GBytes* bytes = jsc_value_to_string_as_bytes(message);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   return message_job(std::string_view(data ? data : "", size), std::shared_ptr<const void>(bytes, g_bytes_unref),
-                     platform::downloads_dir());
+                     bridge->backup_folder());
 }
 
 // Only the page itself may call the host. WebKitGTK does not say which
@@ -80,15 +82,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto* bridge = static_cast<Bridge*>(data);
   if (!from_own_page(bridge)) return TRUE;
   auto pending = std::make_shared<const PendingReply>(reply, jsc_value_get_context(message));
-  bridge->commands.enqueue(prepare(message), [pending](const std::string& answer) { pending->answer(answer); });
+  bridge->commands.enqueue(prepare(bridge, message), [bridge, pending](MessageOutcome outcome) {
+    deliver_outcome(std::move(outcome), bridge->window_commands,
+                    [pending](const std::string& answer) { pending->answer(answer); });
+  });
   return TRUE;
 }
 
 }  // namespace
 
-Bridge* install_bridge(WebKitWebView* view) {
+Bridge* install_bridge(WebKitWebView* view, BackupFolderLookup backup_folder) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, {}};
+  auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, std::move(backup_folder), {}, {}};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&bridge->view));
   const std::string source = bridge_script(kConnect);
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -99,6 +104,10 @@ Bridge* install_bridge(WebKitWebView* view) {
   const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), bridge);
   return bridge;
+}
+
+void set_window_command(Bridge* bridge, std::string name, WindowHandler handler) {
+  bridge->window_commands.insert_or_assign(std::move(name), std::move(handler));
 }
 
 void free_bridge(Bridge* bridge) {

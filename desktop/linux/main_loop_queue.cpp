@@ -12,8 +12,8 @@ MainLoopQueue::MainLoopQueue() {
 
 MainLoopQueue::~MainLoopQueue() {
   queue_.reset();
-  // At most one: the queue wakes the loop only when no replies were waiting.
-  g_idle_remove_by_data(this);
+  while (g_idle_remove_by_data(this)) {
+  }
 }
 
 void MainLoopQueue::enqueue(CommandQueue::Job job, CommandQueue::Answer answer) {

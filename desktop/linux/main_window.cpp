@@ -7,6 +7,7 @@
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
 #include "core/host_config.h"
+#include "core/platform_files.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
@@ -165,7 +166,7 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_unref(content);
-  self->bridge = install_bridge(view);
+  self->bridge = install_bridge(view, platform::downloads_dir);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

@@ -18,7 +18,11 @@ struct Answer {
 class BridgeMessages : public ::testing::Test {
  protected:
   Answer send(std::string_view message) {
-    const std::string text = handle_message(message, downloads.path());
+    const MessageOutcome outcome = handle_message(message, downloads.path());
+    const auto* text_answer = std::get_if<std::string>(&outcome);
+    EXPECT_TRUE(text_answer) << "a window call: " << message;
+    if (!text_answer) return {};
+    const std::string& text = *text_answer;
     const auto answer = json::parse(text);
     EXPECT_TRUE(answer) << "the answer is not JSON: " << text;
     if (!answer) return {};
@@ -129,7 +133,7 @@ TEST_F(BridgeMessages, AJobRunsOnWhatItTookWhenMade) {
   auto job = message_job(*message, message, folder);
   folder = moved.path();
   message.reset();
-  const auto answer = json::parse(job());
+  const auto answer = json::parse(std::get<std::string>(job()));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->at("ok"), true);
   EXPECT_EQ(downloads.read("a.json"), "issued");

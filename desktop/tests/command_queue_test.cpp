@@ -29,12 +29,12 @@ using Command = std::function<Reply()>;
 class CommandQueueTest : public ::testing::Test {
  protected:
   void enqueue(Command command) {
-    queue->enqueue([command] {
+    queue->enqueue([command]() -> MessageOutcome {
       const Reply reply = command();
       return (reply.ok ? "ok " : "error ") + reply.value;
-    }, [this](std::string answer) {
+    }, [this](MessageOutcome answer) {
       EXPECT_EQ(std::this_thread::get_id(), owner) << "answered off the owner's thread";
-      answers.push_back(std::move(answer));
+      answers.push_back(std::get<std::string>(std::move(answer)));
     });
   }
 

@@ -23,7 +23,7 @@ Reply call(const char* name, const char* data, const char* file) {
   {
     CommandQueue queue([] {});
     queue.enqueue(message_job(message, nullptr, platform::downloads_dir()),
-                  [&answer](std::string text) { answer = std::move(text); });
+                  [&answer](MessageOutcome text) { answer = std::get<std::string>(std::move(text)); });
   }
   const auto parsed = json::parse(answer);
   if (!parsed || !parsed->contains("ok") || !parsed->contains("value") || !parsed->at("value").is_string()) {

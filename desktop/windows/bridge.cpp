@@ -5,7 +5,6 @@
 #include "core/bridge_script.h"
 #include "core/navigation_policy.h"
 #include "core/page_flush.h"
-#include "core/platform_files.h"
 #include "wide_text.h"
 
 namespace notepad::windows_shell {
@@ -38,8 +37,9 @@ bool from_own_page(ICoreWebView2WebMessageReceivedEventArgs* args) {
 
 }  // namespace
 
-WebBridge::WebBridge(HWND window, UINT answers_ready, std::function<void(FlushAnswer)> flushed)
-    : flushed_(std::move(flushed)) {
+WebBridge::WebBridge(HWND window, UINT answers_ready, BackupFolderLookup backup_folder,
+                     std::function<void(FlushAnswer)> flushed)
+    : backup_folder_(std::move(backup_folder)), flushed_(std::move(flushed)) {
   queue_.emplace([window, answers_ready] { PostMessageW(window, answers_ready, 0, 0); });
 }
 
@@ -70,8 +70,9 @@ void WebBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (const auto answer = read_flush_report(*message)) return flushed_(*answer);
   // Every message goes through the queue, a refused one too, so that the
   // answers keep the order of the calls.
-  queue_->enqueue(message_job(*message, message, platform::downloads_dir()),
-                  [this](const std::string& answer) { post(answer); });
+  queue_->enqueue(message_job(*message, message, backup_folder_()), [this](MessageOutcome outcome) {
+    deliver_outcome(std::move(outcome), window_commands_, [this](const std::string& answer) { post(answer); });
+  });
 }
 
 // Once the view has closed the post fails: there is no page left to answer.
@@ -81,6 +82,10 @@ void WebBridge::post(const std::string& answer) {
 
 void WebBridge::deliver_answers() {
   queue_->deliver_answers();
+}
+
+void WebBridge::set_window_command(std::string name, WindowHandler handler) {
+  window_commands_.insert_or_assign(std::move(name), std::move(handler));
 }
 
 void WebBridge::flush_page() {

@@ -7,18 +7,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "com_callback.h"
+#include "core/backup_commands.h"
 #include "core/close_sequence.h"
 #include "core/command_queue.h"
+#include "core/window_commands.h"
 
 namespace notepad::windows_shell {
+
+// The folder the backup commands work in, looked up on the window's thread
+// as each message is queued: a call issued after a change of folder has been
+// answered works in the new one.
+using BackupFolderLookup = std::function<DownloadsFolder()>;
 
 class WebBridge {
  public:
   // `answers_ready` is posted to `window` when answers wait; the window then
   // calls deliver_answers(). `flushed` hears the page's answer to flush_page().
-  WebBridge(HWND window, UINT answers_ready, std::function<void(FlushAnswer)> flushed);
+  WebBridge(HWND window, UINT answers_ready, BackupFolderLookup backup_folder,
+            std::function<void(FlushAnswer)> flushed);
   // Completes and answers the commands still queued (a backup write the page
   // issued reaches the disk before the process exits), up to the queue's
   // shutdown deadline.
@@ -28,6 +37,8 @@ class WebBridge {
 
   HRESULT attach(ICoreWebView2* view);
   void deliver_answers();
+  // Carries out the window command `name` with `handler` from now on.
+  void set_window_command(std::string name, WindowHandler handler);
   // Asks the page to store everything; `flushed` is called once with its answer.
   void flush_page();
 
@@ -36,7 +47,9 @@ class WebBridge {
   void post(const std::string& answer);
 
   ComPtr<ICoreWebView2> view_;
+  BackupFolderLookup backup_folder_;
   std::function<void(FlushAnswer)> flushed_;
+  WindowHandlers window_commands_;
   std::optional<CommandQueue> queue_;
 };
 

@@ -215,9 +215,10 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
   ICoreWebView2* view = self->view.Get();
   // The steps run from the message loop: closing the view from inside one of
   // its own events is not done.
-  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, [self](FlushAnswer answer) {
-    PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
-  });
+  self->bridge = std::make_unique<WebBridge>(self->window, kAnswersReady, platform::downloads_dir,
+                                             [self](FlushAnswer answer) {
+                                               PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
+                                             });
   self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
   for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
                          self->dialogs->attach(view), apply_page_policies(view), watch_processes(self),

@@ -15,6 +15,8 @@ const CLICK_PATIENCE_MS = 10000; // a loaded machine draws a panel's opening lat
 const WEBDRIVER_KEYS = {
   Enter: ['\uE007', false], 'Shift+Enter': ['\uE007', true], Escape: ['\uE00C', false],
   ArrowDown: ['\uE015', false], ArrowUp: ['\uE013', false], ArrowRight: ['\uE014', false],
+  ArrowLeft: ['\uE012', false], Home: ['\uE011', false], End: ['\uE010', false], Delete: ['\uE017', false],
+  Space: ['\uE00D', false], Tab: ['\uE004', false], 'Shift+Tab': ['\uE004', true], 'Shift+F10': ['\uE03A', true],
 };
 // Panels open over 0.25 s; WebDriver clicks wherever an element is now.
 const PANEL_ANIMATION_MS = 300;
