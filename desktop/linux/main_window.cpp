@@ -8,6 +8,7 @@
 #include "core/close_sequence.h"
 #include "core/host_config.h"
 #include "core/platform_files.h"
+#include "core/remembered_theme.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
@@ -167,6 +168,12 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
                                             content, nullptr));
   g_object_unref(content);
   self->bridge = install_bridge(view, platform::downloads_dir);
+  set_window_command(self->bridge, "remember_theme", [self](const std::vector<std::string>& args,
+                                                            WindowRespond respond) {
+    const Reply reply = remember_theme(host_config_file(), args[0]);
+    if (reply.ok && self->window) paint_theme_background(self->window, self->view, args[0]);
+    respond(reply);
+  });
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

@@ -12,6 +12,7 @@ set(NP_PORTABLE_CORE_TESTS
   navigation_policy_test.cpp
   page_flush_test.cpp
   plain_file_names_test.cpp
+  remembered_theme_test.cpp
   temporary_files_test.cpp
   window_commands_test.cpp)
 list(TRANSFORM NP_PORTABLE_CORE_TESTS PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -8,6 +8,7 @@
 #include "core/close_sequence.h"
 #include "core/failed_processes.h"
 #include "core/host_config.h"
+#include "core/remembered_theme.h"
 #include "core/theme_colours.h"
 #include "core/platform_files.h"
 #include "page_policies.h"
@@ -219,6 +220,9 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
                                              [self](FlushAnswer answer) {
                                                PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
                                              });
+  self->bridge->set_window_command("remember_theme", [](const std::vector<std::string>& args, WindowRespond respond) {
+    respond(remember_theme(host_config_file(), args[0]));
+  });
   self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
   for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
                          self->dialogs->attach(view), apply_page_policies(view), watch_processes(self),

@@ -50,6 +50,16 @@ class ThemeWindow(unittest.TestCase):
         self.app.close()
         self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
 
+    def test_the_page_leaves_its_theme_in_the_host_configuration(self):
+        self.home.write_host_config({"theme": "light", "window": {"width": 1200, "height": 800, "maximized": False}})
+        self.home.write_local_storage({SETTINGS_KEY: json.dumps({"theme": "dark"})})
+        self.app = App(HOST, self.home)
+        self.app.wait_window()
+        wait_for(lambda: self.home.read_host_config().get("theme") == "dark", what="the dark theme kept")
+        self.assertEqual(self.home.read_host_config()["window"]["width"], 1200)
+        self.app.close()
+        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
