@@ -5,7 +5,7 @@ namespace notepad {
 CloseSequence::Steps CloseSequence::close_requested() {
   if (stage_ != Stage::open) return {};
   stage_ = Stage::flushing;
-  return {CloseStep::end_dialogs, CloseStep::start_deadline, CloseStep::flush_page};
+  return {CloseStep::hide_window, CloseStep::end_dialogs, CloseStep::start_deadline, CloseStep::flush_page};
 }
 
 CloseSequence::Steps CloseSequence::page_flushed(FlushAnswer answer) {
@@ -33,7 +33,7 @@ CloseSequence::Steps CloseSequence::storage_written() {
 
 CloseSequence::Steps CloseSequence::finish_page() {
   stage_ = Stage::writing_storage;
-  return {CloseStep::hide_window, CloseStep::destroy_window, CloseStep::await_storage};
+  return {CloseStep::destroy_window, CloseStep::await_storage};
 }
 
 }  // namespace notepad

@@ -6,9 +6,7 @@
 // backup writes have been answered. Keys typed just before the close may
 // still be queued in the web view behind the request (WebKit hands them to
 // the page one at a time, each after the previous one was handled), so a
-// flush during which keys reached the page is followed by another one, and
-// the window stays shown until the page has stored them: a view hidden
-// with keys still queued drops them.
+// flush during which keys reached the page is followed by another one.
 #pragma once
 
 #include <chrono>
@@ -24,7 +22,7 @@ inline constexpr std::chrono::milliseconds kCloseDeadline{10'000};
 inline constexpr std::chrono::milliseconds kStorageWriteDeadline{5'000};
 
 enum class CloseStep {
-  hide_window,
+  hide_window,        // the page becomes hidden and starts its own saves
   end_dialogs,        // an open alert/confirm/prompt answers as cancelled, later ones at once
   start_deadline,     // call deadline_passed() after kCloseDeadline
   flush_page,         // ask the page to store everything; call page_flushed() with its answer

@@ -24,8 +24,8 @@ CloseSequence::Steps report(CloseSequence& sequence, Event event) {
   return {};
 }
 
-const Steps kBegin = {end_dialogs, start_deadline, flush_page};
-const Steps kFinishPage = {hide_window, destroy_window, await_storage};
+const Steps kBegin = {hide_window, end_dialogs, start_deadline, flush_page};
+const Steps kFinishPage = {destroy_window, await_storage};
 const Steps kExit = {exit};
 const Steps kNothing = {};
 
