@@ -58,11 +58,25 @@ function activeTheme() {
   return query && query.matches ? 'dark' : 'light';
 }
 
+// The desktop host paints its window in the theme's colour before the
+// page's first frame, so it is told the theme at start and on each change;
+// it keeps it only where it differs from what it holds.
+let themeToldHost = null;
+
+function tellHostTheme(theme) {
+  const host = npDesktop();
+  if (!host || theme === themeToldHost) return;
+  themeToldHost = theme;
+  // A host that cannot keep it shows its default colour before the page.
+  npInvoke(host, 'remember_theme', { theme }).catch(() => {});
+}
+
 function applyTheme() {
   const theme = activeTheme();
   document.documentElement.setAttribute('data-theme', theme);
   const meta = document.querySelector('meta[name="theme-color"]');
   if (meta) meta.setAttribute('content', THEME_COLORS[theme]);
+  tellHostTheme(theme);
 }
 
 function watchSystemColorScheme() {

@@ -1,15 +1,14 @@
-/* Start-up, in this order: settings, categories, mode, theme and the
-   sidebar's width, then the notes (drawn once, with the backup read
+/* Start-up, in this order: settings and theme, then categories, mode and
+   the sidebar's width, then the notes (drawn once, with the backup read
    started), then the listeners and the host object. A list that lives in
-   the database is read from it first. */
+   the database is read from it first, after the theme: the page painted
+   while it waits is already in its theme. */
 
 const PERMISSION_PROMPT_DELAY_MS = 1200;
 
 function startPage() {
-  loadSettings();
   loadCategories();
   applyMode();
-  applyTheme();
   restoreSidebarWidth();
   loadFiles();
   watchSystemColorScheme();
@@ -18,6 +17,8 @@ function startPage() {
   window.__notepad = npHostApi();
 }
 
+loadSettings();
+applyTheme();
 if (notesInDb) {
   loadNotesDbText(STORAGE_KEY).then(startPage);
 } else {

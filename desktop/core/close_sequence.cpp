@@ -25,15 +25,15 @@ CloseSequence::Steps CloseSequence::deadline_passed() {
   return finish_page();
 }
 
-CloseSequence::Steps CloseSequence::commit_waited() {
-  if (stage_ != Stage::committing) return {};
+CloseSequence::Steps CloseSequence::storage_written() {
+  if (stage_ != Stage::writing_storage) return {};
   stage_ = Stage::finished;
   return {CloseStep::exit};
 }
 
 CloseSequence::Steps CloseSequence::finish_page() {
-  stage_ = Stage::committing;
-  return {CloseStep::destroy_window, CloseStep::start_commit_wait};
+  stage_ = Stage::writing_storage;
+  return {CloseStep::destroy_window, CloseStep::await_storage};
 }
 
 }  // namespace notepad

@@ -16,17 +16,18 @@ namespace notepad {
 
 // A page that never answers does not keep the app alive longer than this.
 inline constexpr std::chrono::milliseconds kCloseDeadline{10'000};
-// The web view commits local storage in the background (WebKit: transactions
-// of 500 ms in its network process, which ends with ours).
-inline constexpr std::chrono::milliseconds kStorageCommitDelay{1'000};
+// A web view that never shows its storage written (it commits in the
+// background, in a process that ends with ours) does not keep the app alive
+// longer than this once its page is gone.
+inline constexpr std::chrono::milliseconds kStorageWriteDeadline{5'000};
 
 enum class CloseStep {
   hide_window,        // the page becomes hidden and starts its own saves
   end_dialogs,        // an open alert/confirm/prompt answers as cancelled, later ones at once
   start_deadline,     // call deadline_passed() after kCloseDeadline
   flush_page,         // ask the page to store everything; call page_flushed() with its answer
-  destroy_window,
-  start_commit_wait,  // call commit_waited() after kStorageCommitDelay
+  destroy_window,     // ends the page, which makes the web view write its storage at once
+  await_storage,      // call storage_written() once that is on disk, at the latest after kStorageWriteDeadline
   exit,               // end the application with status 0
 };
 
@@ -49,12 +50,12 @@ class CloseSequence {
   Steps close_requested();
   Steps page_flushed(FlushAnswer answer);
   Steps deadline_passed();
-  Steps commit_waited();
+  Steps storage_written();
 
   bool closing() const { return stage_ != Stage::open; }
 
  private:
-  enum class Stage { open, flushing, committing, finished };
+  enum class Stage { open, flushing, writing_storage, finished };
   Steps finish_page();
 
   Stage stage_ = Stage::open;

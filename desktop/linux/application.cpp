@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/app_identity.h"
 #include "single_instance.h"
@@ -18,6 +19,7 @@ struct Shell {
   GtkApplication* app = nullptr;
   WebKitWebContext* context = nullptr;
   MainWindow* window = nullptr;
+  GPid sandbox_check = 0;  // taken by the context
   // A start while the window was closing: start afresh once it has closed.
   bool start_again = false;
 };
@@ -29,7 +31,7 @@ void on_activate(GApplication*, gpointer data) {
   } else if (shell->window) {
     present_main_window(shell->window);
   } else {
-    if (!shell->context) shell->context = create_web_context();
+    if (!shell->context) shell->context = create_web_context(std::exchange(shell->sandbox_check, 0));
     shell->window = open_main_window(shell->app, shell->context);
   }
 }
@@ -65,13 +67,14 @@ void release(Shell& shell) {
 }  // namespace
 
 int run_application() {
+  Shell shell;
+  shell.sandbox_check = start_sandbox_check();
   g_set_prgname(kAppId.data());
   g_set_application_name(kProductName.data());
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "%s: cannot open the display\n", kRunFailedText.data());
     return kExitFailure;
   }
-  Shell shell;
   shell.app = gtk_application_new(kAppId.data(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(shell.app, "activate", G_CALLBACK(on_activate), &shell);
 

@@ -7,13 +7,19 @@
 #include "core/app_identity.h"
 #include "core/asset_table.h"
 #include "core/close_sequence.h"
+#include "core/host_config.h"
+#include "core/platform_files.h"
+#include "core/remembered_theme.h"
 #include "export_action.h"
 #include "page_flush.h"
 #include "page_policies.h"
 #include "print_dialog.h"
 #include "script_dialogs.h"
+#include "storage_written.h"
+#include "theme_background.h"
 #include "tuning.h"
 #include "window_state.h"
+#include "web_context.h"
 
 namespace notepad::linux_shell {
 
@@ -26,7 +32,8 @@ struct MainWindow {
   BackupFolder* backup_folder = open_backup_folder();
   CloseSequence close;
   guint deadline_timer = 0;
-  guint commit_timer = 0;
+  guint storage_deadline_timer = 0;
+  guint storage_wait = 0;
   bool failed = false;
 };
 
@@ -69,15 +76,33 @@ gboolean on_deadline(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_commit_waited(gpointer data) {
+void storage_written(MainWindow* self) {
+  for (guint* source : {&self->storage_deadline_timer, &self->storage_wait}) {
+    if (*source) g_source_remove(*source);
+    *source = 0;
+  }
+  run_steps(self, self->close.storage_written());
+}
+
+gboolean on_storage_deadline(gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  self->commit_timer = 0;
-  run_steps(self, self->close.commit_waited());
+  self->storage_deadline_timer = 0;
+  std::fprintf(stderr, "%s: local storage still open %lld ms after the page closed\n", kPackageName.data(),
+               static_cast<long long>(kStorageWriteDeadline.count()));
+  storage_written(self);
   return G_SOURCE_REMOVE;
 }
 
-// The application keeps running without its window until the last
-// local-storage commit has had its time.
+void await_storage(MainWindow* self) {
+  self->storage_deadline_timer = start_timer(self, kStorageWriteDeadline, on_storage_deadline);
+  self->storage_wait = await_storage_written(local_storage_folder(profile_folder()), [self] {
+    self->storage_wait = 0;  // the source ends itself after this call
+    storage_written(self);
+  });
+}
+
+// The application keeps running without its window until the page's storage
+// is on disk.
 void destroy_window(MainWindow* self) {
   g_application_hold(G_APPLICATION(self->app));
   gtk_widget_destroy(self->window);
@@ -104,8 +129,8 @@ void run_step(MainWindow* self, CloseStep step) {
       save_window_state(self->window_state);
       destroy_window(self);
       break;
-    case CloseStep::start_commit_wait:
-      self->commit_timer = start_timer(self, kStorageCommitDelay, on_commit_waited);
+    case CloseStep::await_storage:
+      await_storage(self);
       break;
     case CloseStep::exit:
       g_application_release(G_APPLICATION(self->app));
@@ -150,6 +175,12 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
                                             content, nullptr));
   g_object_unref(content);
   self->bridge = install_bridge(view, backup_folder_lookup(self->backup_folder));
+  set_window_command(self->bridge, "remember_theme", [self](const std::vector<std::string>& args,
+                                                            WindowRespond respond) {
+    const Reply reply = remember_theme(host_config_file(), args[0]);
+    if (reply.ok && self->window) paint_theme_background(self->window, self->view, args[0]);
+    respond(reply);
+  });
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -178,14 +209,15 @@ GtkWidget* create_window(MainWindow* self) {
 MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
   auto* self = new MainWindow;
   self->app = app;
+  self->view = create_view(self, context);
+  if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   self->window = create_window(self);
   self->window_state = restore_window_state(GTK_WINDOW(self->window));
-  self->view = create_view(self, context);
   gtk_container_add(GTK_CONTAINER(self->window), GTK_WIDGET(self->view));
+  paint_theme_background(self->window, self->view, load_host_config(host_config_file()).theme);
   install_export_action(GTK_WINDOW(self->window), self->view);
   install_print_dialog(GTK_WINDOW(self->window), self->view);
   serve_backup_folder(self->backup_folder, self->bridge, GTK_WINDOW(self->window), self->view);
-  if (kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
   gtk_widget_show_all(self->window);
   gdk_event_handler_set(handle_event, self, nullptr);
   if (!kEarlyWebProcess) webkit_web_view_load_uri(self->view, kPageUrl.data());
@@ -194,7 +226,7 @@ MainWindow* open_main_window(GtkApplication* app, WebKitWebContext* context) {
 
 void free_main_window(MainWindow* self) {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
-  for (const guint timer : {self->deadline_timer, self->commit_timer}) {
+  for (const guint timer : {self->deadline_timer, self->storage_deadline_timer, self->storage_wait}) {
     if (timer) g_source_remove(timer);
   }
   free_bridge(self->bridge);

@@ -10,8 +10,8 @@
 #ifndef NP_CACHE_MODEL
 #define NP_CACHE_MODEL WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER
 #endif
-// Create the web view and start loading before the window is shown, so the
-// web process starts while GTK maps the window.
+// Create the web view and start loading before the window is made and
+// shown, so the web processes start while GTK makes and maps the window.
 #ifndef NP_EARLY_WEB_PROCESS
 #define NP_EARLY_WEB_PROCESS 1
 #endif

@@ -1,5 +1,8 @@
 #include "web_context.h"
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -49,39 +52,53 @@ gchar* app_dir(const char* base) {
 }
 
 WebKitWebsiteDataManager* create_data_manager() {
-  gchar* data_dir = app_dir(g_get_user_data_dir());
+  const std::string data_dir = profile_folder();
   gchar* cache_dir = app_dir(g_get_user_cache_dir());
-  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
-      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
-  g_free(data_dir);
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir, nullptr));
   g_free(cache_dir);
   return manager;
 }
 
-// The sandbox needs unprivileged user namespaces and bubblewrap; where either
-// is missing the web process could not start, so run without it.
-bool sandbox_available() {
-  gchar* bwrap = g_find_program_in_path("bwrap");
-  const bool found = bwrap != nullptr;
-  g_free(bwrap);
-  if (!found) return false;
-  gint status = 1;
-  const gchar* argv[] = {"bwrap", "--ro-bind", "/", "/", "--unshare-user", "--unshare-pid", "true", nullptr};
-  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                         G_SPAWN_STDERR_TO_DEV_NULL),
-                                nullptr, nullptr, nullptr, nullptr, &status, nullptr);
-  return ran && g_spawn_check_wait_status(status, nullptr);
+bool sandbox_check_passed(GPid check) {
+  if (!check) return false;
+  int status = 0;
+  pid_t ended;
+  do {
+    ended = waitpid(check, &status, 0);
+  } while (ended < 0 && errno == EINTR);
+  g_spawn_close_pid(check);
+  return ended == check && g_spawn_check_wait_status(status, nullptr);
 }
 
 }  // namespace
 
-WebKitWebContext* create_web_context() {
+GPid start_sandbox_check() {
+  gchar* bwrap = g_find_program_in_path("bwrap");
+  if (!bwrap) return 0;
+  const gchar* argv[] = {bwrap, "--ro-bind", "/", "/", "--unshare-user", "--unshare-pid", "true", nullptr};
+  GPid check = 0;
+  const bool started = g_spawn_async(
+      nullptr, const_cast<gchar**>(argv), nullptr,
+      static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, &check, nullptr);
+  g_free(bwrap);
+  return started ? check : 0;
+}
+
+std::string profile_folder() {
+  gchar* dir = app_dir(g_get_user_data_dir());
+  std::string folder(dir);
+  g_free(dir);
+  return folder;
+}
+
+WebKitWebContext* create_web_context(GPid sandbox_check) {
   WebKitWebsiteDataManager* manager = create_data_manager();
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, kCacheModel);
-  if (sandbox_available()) {
+  if (sandbox_check_passed(sandbox_check)) {
     webkit_web_context_set_sandbox_enabled(context, TRUE);
   } else {
     std::fprintf(stderr, "%s: the web process sandbox is not available on this system; running without it\n",

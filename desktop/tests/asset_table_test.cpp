@@ -1,7 +1,9 @@
 #include "core/asset_table.h"
+#include "core/theme_colours.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -25,6 +27,22 @@ TEST(AssetTable, ThePageDecodesToTheAssembledFileByteForByte) {
   EXPECT_EQ(page->length, assembled.size());
   EXPECT_TRUE(*decoded == assembled);  // not EXPECT_EQ: no 200 KB diff on failure
   EXPECT_LT(page->compressed_size, assembled.size() / 2 + 64);
+}
+
+std::string hex(Colour colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+// The window's colour before the first frame is the one the page then paints.
+TEST(AssetTable, ThePageHasTheThemeColoursTheWindowStartsWith) {
+  const std::string page = read_file(NP_PAGE);
+  const std::string expected =
+      "THEME_COLORS = { light: '" + hex(kLightBackground) + "', dark: '" + hex(kDarkBackground) + "' }";
+  EXPECT_NE(page.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(hex(theme_background("dark")), hex(kDarkBackground));
+  EXPECT_EQ(hex(theme_background("")), hex(kLightBackground));
 }
 
 TEST(AssetTable, EachAssetCarriesTheTypeOfWhatItHolds) {

@@ -13,6 +13,7 @@ set(NP_PORTABLE_CORE_TESTS
   navigation_policy_test.cpp
   page_flush_test.cpp
   plain_file_names_test.cpp
+  remembered_theme_test.cpp
   temporary_files_test.cpp
   window_commands_test.cpp
   window_placement_test.cpp)

@@ -8,6 +8,9 @@
 #include "core/app_identity.h"
 #include "core/close_sequence.h"
 #include "core/failed_processes.h"
+#include "core/host_config.h"
+#include "core/remembered_theme.h"
+#include "core/theme_colours.h"
 #include "core/platform_files.h"
 #include "page_policies.h"
 #include "page_server.h"
@@ -25,13 +28,15 @@ constexpr UINT kAnswersReady = WM_APP + 1;
 constexpr UINT kShowDialog = WM_APP + 2;
 constexpr UINT kPageFlushed = WM_APP + 3;  // wparam: the FlushAnswer
 constexpr UINT kBackupChanged = WM_APP + 4;
+constexpr UINT kBrowserExited = WM_APP + 5;
 constexpr UINT_PTR kDeadlineTimer = 1;
-constexpr UINT_PTR kCommitTimer = 2;
+constexpr UINT_PTR kStorageTimer = 2;
 constexpr UINT_PTR kHungPageTimer = 3;
 constexpr UINT_PTR kBackupSettleTimer = 4;
 
 struct MainWindow {
   HWND window = nullptr;
+  ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> view;
   std::unique_ptr<BackupFolder> backup_folder;
@@ -67,6 +72,32 @@ std::wstring hresult_text(HRESULT result) {
 
 void run_steps(MainWindow* self, const CloseSequence::Steps& steps);
 
+// The browser process writes the profile's storage as it ends, which it does
+// once the last view on the profile has closed: its end is the sign. A
+// runtime without the event is given the deadline.
+void await_storage(MainWindow* self) {
+  SetTimer(self->window, kStorageTimer, static_cast<UINT>(kStorageWriteDeadline.count()), nullptr);
+  ComPtr<ICoreWebView2Environment5> environment;
+  if (!self->environment || FAILED(self->environment->QueryInterface(
+                                ICoreWebView2Environment5::iid, reinterpret_cast<void**>(environment.GetAddressOf())))) {
+    return;
+  }
+  EventRegistrationToken token{};
+  environment->add_BrowserProcessExited(
+      callback<ICoreWebView2BrowserProcessExitedEventHandler>(
+          [self](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+            PostMessageW(self->window, kBrowserExited, 0, 0);
+            return S_OK;
+          })
+          .Get(),
+      &token);
+}
+
+void storage_written(MainWindow* self) {
+  KillTimer(self->window, kStorageTimer);
+  run_steps(self, self->close.storage_written());
+}
+
 void run_step(MainWindow* self, CloseStep step) {
   switch (step) {
     case CloseStep::hide_window:
@@ -92,8 +123,8 @@ void run_step(MainWindow* self, CloseStep step) {
       if (self->controller) self->controller->Close();
       self->controller.Reset();
       break;
-    case CloseStep::start_commit_wait:
-      SetTimer(self->window, kCommitTimer, static_cast<UINT>(kStorageCommitDelay.count()), nullptr);
+    case CloseStep::await_storage:
+      await_storage(self);
       break;
     case CloseStep::exit:
       PostQuitMessage(0);
@@ -198,6 +229,9 @@ HRESULT set_up_view(MainWindow* self, ICoreWebView2Environment* environment) {
                                              [self](FlushAnswer answer) {
                                                PostMessageW(self->window, kPageFlushed, static_cast<WPARAM>(answer), 0);
                                              });
+  self->bridge->set_window_command("remember_theme", [](const std::vector<std::string>& args, WindowRespond respond) {
+    respond(remember_theme(host_config_file(), args[0]));
+  });
   self->dialogs = std::make_unique<ScriptDialogs>(self->window, kShowDialog);
   for (HRESULT result : {configure(view), serve_page(view, environment), self->bridge->attach(view),
                          self->dialogs->attach(view), apply_page_policies(view), watch_processes(self),
@@ -220,6 +254,7 @@ HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environme
                             fail(self, L"cannot create the web view (" + hresult_text(error) + L")");
                             return S_OK;
                           }
+                          self->environment = environment;
                           self->controller = controller;
                           HRESULT result = controller->get_CoreWebView2(&self->view);
                           if (SUCCEEDED(result)) result = set_up_view(self, environment.Get());
@@ -232,6 +267,14 @@ HRESULT create_view(MainWindow* self, ComPtr<ICoreWebView2Environment> environme
 // The profile (and with it the notes) lives in %LOCALAPPDATA%\<app id>\EBWebView.
 std::wstring user_data_folder() {
   return platform::config_dir().wstring();
+}
+
+// The runtime paints its views in this colour until the page's first frame;
+// it reads the variable when the environment is made.
+void set_view_background(Colour colour) {
+  wchar_t argb[16];
+  swprintf(argb, 16, L"FF%02X%02X%02X", colour.red, colour.green, colour.blue);
+  SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", argb);
 }
 
 HRESULT start_web_view(MainWindow* self, const WebViewLoader& loader) {
@@ -253,8 +296,8 @@ void on_timer(MainWindow* self, UINT_PTR timer) {
   switch (timer) {
     case kDeadlineTimer:
       return run_steps(self, self->close.deadline_passed());
-    case kCommitTimer:
-      return run_steps(self, self->close.commit_waited());
+    case kStorageTimer:
+      return storage_written(self);
     case kHungPageTimer:
       return reload_page(self);
     case kBackupSettleTimer:
@@ -313,6 +356,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case kBackupChanged:
       if (self->backup_folder) self->backup_folder->changed();
       return 0;
+    case kBrowserExited:
+      storage_written(self);
+      return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -325,7 +371,7 @@ HICON load_icon(HINSTANCE instance, int metric) {
                                        size ? size : 32, LR_DEFAULTCOLOR));
 }
 
-HWND create_window(HINSTANCE instance, MainWindow* self) {
+HWND create_window(HINSTANCE instance, MainWindow* self, Colour background) {
   WNDCLASSEXW type{};
   type.cbSize = sizeof(type);
   type.lpfnWndProc = window_procedure;
@@ -333,7 +379,7 @@ HWND create_window(HINSTANCE instance, MainWindow* self) {
   type.hIcon = load_icon(instance, SM_CXICON);
   type.hIconSm = load_icon(instance, SM_CXSMICON);
   type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  type.hbrBackground = CreateSolidBrush(RGB(background.red, background.green, background.blue));
   type.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&type)) return nullptr;
   const SIZE size = outer_size(nullptr, kWindowWidth, kWindowHeight);
@@ -345,15 +391,18 @@ HWND create_window(HINSTANCE instance, MainWindow* self) {
 
 int run_main_window(HINSTANCE instance, const WebViewLoader& loader, std::wstring& failure) {
   MainWindow self;
-  self.window = create_window(instance, &self);
+  const Colour background = theme_background(load_host_config(host_config_file()).theme);
+  self.window = create_window(instance, &self, background);
   if (!self.window) {
     failure = to_wide(kRunFailedText) + L": cannot create the window";
     return kExitFailure;
   }
-  ShowWindow(self.window, restore_window_state(self.window, self.window_state));
+  // The browser process starts while the window is shown.
+  set_view_background(background);
   if (const HRESULT result = start_web_view(&self, loader); FAILED(result)) {
     fail(&self, L"cannot start the web view (" + hresult_text(result) + L")");
   }
+  ShowWindow(self.window, restore_window_state(self.window, self.window_state));
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

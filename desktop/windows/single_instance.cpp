@@ -10,7 +10,7 @@ namespace {
 
 constexpr const wchar_t* kMutexName = L"Local\\com.quorin.notepad";
 // A closing instance is gone after its close deadline and storage wait.
-constexpr DWORD kClosingWait = static_cast<DWORD>((kCloseDeadline + kStorageCommitDelay).count()) + 5'000;
+constexpr DWORD kClosingWait = static_cast<DWORD>((kCloseDeadline + kStorageWriteDeadline).count()) + 5'000;
 
 bool bring_forward_running_window() {
   HWND window = FindWindowW(kWindowClass, nullptr);

@@ -352,6 +352,25 @@ struct ICoreWebView2Environment : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable() = 0;
 };
 
+struct ICoreWebView2BrowserProcessExitedEventArgs;
+
+struct ICoreWebView2BrowserProcessExitedEventHandler : IUnknown {
+  static constexpr GUID iid = {0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}};
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Environment* sender,
+                                           ICoreWebView2BrowserProcessExitedEventArgs* args) = 0;
+};
+
+// Environment2 to Environment5 in one: each adds its slots after the last.
+struct ICoreWebView2Environment5 : ICoreWebView2Environment {
+  static constexpr GUID iid = {0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
+  virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest() = 0;
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController() = 0;
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo() = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow() = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
+};
+
 // The loader's entry points (WebView2Loader.dll), looked up at run time.
 using CreateEnvironmentFunction = HRESULT(STDMETHODCALLTYPE*)(
     PCWSTR browserExecutableFolder, PCWSTR userDataFolder, ICoreWebView2EnvironmentOptions* environmentOptions,

@@ -145,6 +145,19 @@ class AppHome:
         finally:
             db.close()
 
+    def host_config_path(self):
+        return os.path.join(self.config, APP_ID, "config.json")
+
+    def write_host_config(self, config):
+        """The host's own configuration file; only while the app is not running."""
+        os.makedirs(os.path.dirname(self.host_config_path()), exist_ok=True)
+        with open(self.host_config_path(), "w", encoding="utf-8") as f:
+            json.dump(config, f)
+
+    def read_host_config(self):
+        with open(self.host_config_path(), encoding="utf-8") as f:
+            return json.load(f)
+
     def seed_notes(self, notes):
         """A profile holding these notes, the first opened at start; only while the app is not running."""
         self.write_local_storage({NOTES_KEY: json.dumps(notes, ensure_ascii=False),

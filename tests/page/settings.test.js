@@ -2,7 +2,7 @@
 // Settings: validation of stored values, the dialog, theme and mode.
 const test = require('node:test');
 const assert = require('node:assert');
-const { useApp } = require('../drivers/harness');
+const { useApp, createFakeHost } = require('../drivers/harness');
 const { SETTINGS_KEY: KEY, openPage, eventually } = require('./fixture');
 
 const NOTES = JSON.stringify([
@@ -78,6 +78,23 @@ test.describe('stored settings', () => {
     await fixed.page.emulateMedia({ colorScheme: 'light' });
     await fixed.page.emulateMedia({ colorScheme: 'dark' });
     assert.deepStrictEqual(await themeState(fixed.page), ['light', '#fdfbf5']);
+  });
+
+  test('the desktop host is told the theme at start and on each change of it, a refusal ignored', async () => {
+    const host = createFakeHost();
+    host.reject.remember_theme = 'the configuration cannot be written';
+    const { page, errors } = await openWithSettings(app, '{"theme":"system"}', { colorScheme: 'dark', host });
+    const told = () => host.calls.filter((c) => c.name === 'remember_theme').map((c) => c.args);
+    await eventually(() => told().length === 1, 'the theme told at start');
+    await page.emulateMedia({ colorScheme: 'light' });
+    await eventually(() => told().length === 2, 'the system change told');
+    await page.evaluate(() => document.getElementById('settingsBtn').click());
+    await page.selectOption('#settingsMask [data-setting="theme"]', 'light');
+    await page.selectOption('#settingsMask [data-setting="theme"]', 'dark');
+    await eventually(() => told().length === 3, 'the chosen theme told');
+    assert.deepStrictEqual(told(), [{ theme: 'dark' }, { theme: 'light' }, { theme: 'dark' }]);
+    assert.strictEqual(await page.evaluate(() => document.getElementById('toast').classList.contains('show')), false);
+    assert.deepStrictEqual(errors, []);
   });
 
   test('the dark theme switches the base colours', async () => {

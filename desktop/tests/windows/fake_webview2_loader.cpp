@@ -192,12 +192,19 @@ struct ICoreWebView2ControllerStubs : Unknown<ICoreWebView2Controller> {
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2**) override { return E_NOTIMPL; }
 };
 
-struct ICoreWebView2EnvironmentStubs : Unknown<ICoreWebView2Environment> {
+struct ICoreWebView2EnvironmentStubs : Unknown<ICoreWebView2Environment5> {
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR, ICoreWebView2WebResourceResponse**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceRequest() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler*, EventRegistrationToken*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override { return E_NOTIMPL; }
+  bool also(REFIID riid) override { return riid == ICoreWebView2Environment::iid; }
 };
 
 struct ICoreWebView2SettingsStubs : Unknown<ICoreWebView2Settings> {
@@ -464,6 +471,13 @@ struct Controller : ICoreWebView2ControllerStubs {
 
 struct Environment : ICoreWebView2EnvironmentStubs {
   Controller controller;
+  ICoreWebView2BrowserProcessExitedEventHandler* on_browser_exit = nullptr;
+  HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    handler->AddRef();
+    on_browser_exit = handler;
+    return S_OK;
+  }
   std::vector<int> refused_statuses;  // responses the runtime cannot make
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
@@ -738,7 +752,13 @@ HRESULT Controller::Close() {
   expect(DeleteFileW(backup_file.c_str()), "the other writer's backup was there");
   expect(view.backup_tells == 1, "the page was told once");
   note("the view is closed after the page's flush");
-  note(failures ? "FAILED" : "ok");
+  // The browser process ends once its last view has closed, the shell's sign
+  // that the profile's storage is written.
+  later([] {
+    expect(environment.on_browser_exit != nullptr, "the shell waits for the browser process to end");
+    if (environment.on_browser_exit) environment.on_browser_exit->Invoke(&environment, nullptr);
+    note(failures ? "FAILED" : "ok");
+  });
   return S_OK;
 }
 
