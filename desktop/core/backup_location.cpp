@@ -15,12 +15,9 @@ DownloadsFolder BackupLocation::folder() const {
   return chosen_ ? chosen_ : platform::downloads_dir();
 }
 
-// The file is read again first: what else it holds (the window's place,
-// the theme) may have changed since the start.
 std::optional<std::string> BackupLocation::choose(std::optional<std::filesystem::path> folder) {
-  HostConfig config = load_host_config(config_file_);
-  config.backup_folder = folder;
-  if (auto error = save_host_config(config_file_, config)) return error;
+  if (auto error = update_host_config(config_file_, [&folder](HostConfig& config) { config.backup_folder = folder; }))
+    return error;
   chosen_ = std::move(folder);
   return std::nullopt;
 }

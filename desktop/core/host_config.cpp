@@ -98,6 +98,15 @@ std::optional<std::string> save_host_config(const std::filesystem::path& file, c
   return platform::replace_file(file, host_config_text(config));
 }
 
+std::optional<std::string> update_host_config(const std::filesystem::path& file,
+                                              const std::function<void(HostConfig&)>& change) {
+  HostConfig config = load_host_config(file);
+  const std::string before = host_config_text(config);
+  change(config);
+  if (host_config_text(config) == before && std::filesystem::exists(file)) return std::nullopt;
+  return save_host_config(file, config);
+}
+
 std::filesystem::path host_config_file() {
   return platform::config_dir() / kHostConfigFileName;
 }

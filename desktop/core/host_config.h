@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ HostConfig load_host_config(const std::filesystem::path& file);
 // Replaces `file` whole (never half written), making its folder if needed;
 // the error text on failure.
 std::optional<std::string> save_host_config(const std::filesystem::path& file, const HostConfig& config);
+
+// Reads `file` afresh, lets `change` alter what it holds and writes it back
+// if that differs: the file holds keys that others change while the app runs
+// (the backup folder, the theme, the window's place). The error text on failure.
+std::optional<std::string> update_host_config(const std::filesystem::path& file,
+                                              const std::function<void(HostConfig&)>& change);
 
 // "<the user's configuration folder>/<app id>/config.json".
 std::filesystem::path host_config_file();

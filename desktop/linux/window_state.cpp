@@ -80,10 +80,9 @@ WindowState* restore_window_state(GtkWindow* window) {
 }
 
 void save_window_state(const WindowState* state) {
-  const auto file = host_config_file();
-  HostConfig config = load_host_config(file);
-  config.window = state->placement;
-  if (const auto error = save_host_config(file, config)) {
+  const WindowPlacement placement = state->placement;
+  const auto keep = [&placement](HostConfig& config) { config.window = placement; };
+  if (const auto error = update_host_config(host_config_file(), keep)) {
     std::fprintf(stderr, "the window's placement was not kept: %s\n", error->c_str());
   }
 }

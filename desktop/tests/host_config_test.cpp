@@ -90,6 +90,23 @@ TEST(HostConfig, AMissingFileIsTheDefaults) {
   EXPECT_FALSE(loaded.window);
 }
 
+// Another writer's keys stay, and a change that changes nothing writes
+// nothing (the theme is told at every start).
+TEST(HostConfig, AnUpdateKeepsTheOtherKeysAndWritesOnlyAChange) {
+  TempDir dir;
+  const std::string compact = R"({"theme":"dark","window":{"width":900,"height":700}})";
+  dir.write(kHostConfigFileName, compact);
+  const auto file = dir.path() / kHostConfigFileName;
+  ASSERT_EQ(update_host_config(file, [](HostConfig& config) { config.theme = "dark"; }), std::nullopt);
+  EXPECT_EQ(dir.read(kHostConfigFileName), compact);
+  ASSERT_EQ(update_host_config(file, [](HostConfig& config) { config.backup_folder = kFolderPath; }), std::nullopt);
+  const HostConfig after = load_host_config(file);
+  EXPECT_EQ(after.backup_folder, kFolderPath);
+  EXPECT_EQ(after.theme, "dark");
+  ASSERT_TRUE(after.window);
+  EXPECT_EQ(after.window->width, 900);
+}
+
 #ifndef _WIN32
 // A Linux folder name may be any bytes; the file holds UTF-8 only, so such a
 // choice is refused rather than stored as something else.
