@@ -5,7 +5,7 @@ namespace notepad {
 CloseSequence::Steps CloseSequence::close_requested() {
   if (stage_ != Stage::open) return {};
   stage_ = Stage::flushing;
-  return {CloseStep::hide_window, CloseStep::end_dialogs, CloseStep::start_deadline, CloseStep::flush_page};
+  return {CloseStep::end_dialogs, CloseStep::start_deadline, CloseStep::flush_page, CloseStep::hide_window};
 }
 
 CloseSequence::Steps CloseSequence::page_flushed(FlushAnswer answer) {

@@ -21,11 +21,14 @@ inline constexpr std::chrono::milliseconds kCloseDeadline{10'000};
 // longer than this once its page is gone.
 inline constexpr std::chrono::milliseconds kStorageWriteDeadline{5'000};
 
+// The first flush is asked while the window is still shown: a shell may
+// send the page a key behind the typed ones (page_flush.h), and a hidden
+// window takes no keys.
 enum class CloseStep {
-  hide_window,        // the page becomes hidden and starts its own saves
   end_dialogs,        // an open alert/confirm/prompt answers as cancelled, later ones at once
   start_deadline,     // call deadline_passed() after kCloseDeadline
   flush_page,         // ask the page to store everything; call page_flushed() with its answer
+  hide_window,        // the page becomes hidden and starts its own saves
   destroy_window,     // ends the page, which makes the web view write its storage at once
   await_storage,      // call storage_written() once that is on disk, at the latest after kStorageWriteDeadline
   exit,               // end the application with status 0

@@ -7,6 +7,23 @@ namespace notepad {
 const std::string_view kFlushFunctionBody = R"JS(
 const page = window.__notepad;
 if (!page || typeof page.flush !== "function") return -1;
+if (typeof markerKeyCode === "number") {
+  await new Promise((resolve) => {
+    const done = () => {
+      clearTimeout(timer);
+      removeEventListener("keydown", seen, true);
+      resolve();
+    };
+    const seen = (event) => {
+      if (event.keyCode !== markerKeyCode) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      done();
+    };
+    const timer = setTimeout(done, 3000);
+    addEventListener("keydown", seen, true);
+  });
+}
 let keys = 0;
 const count = () => { keys += 1; };
 addEventListener("keydown", count, true);
@@ -27,7 +44,7 @@ FlushAnswer flush_answer(double keys) {
 
 std::string flush_report_script(std::string_view post) {
   return std::string("(function (post) {\n"
-                     "  (async function () {")
+                     "  (async function (markerKeyCode) {")
       .append(kFlushFunctionBody)
       .append("})().then(\n"
               "    function (keys) { post(JSON.stringify({ flushed: keys })); },\n"

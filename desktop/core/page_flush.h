@@ -16,13 +16,19 @@ namespace notepad {
 // returns how many key events the page handled meanwhile (keys queued in the
 // web view before the close reach the page only now, and their edit needs
 // another flush), or -1 if the page offers no flush.
+//
+// Its argument `markerKeyCode`, when set, is the DOM key code of a key the
+// shell sends to the web view right after calling the function. The view hands keys to the page one
+// at a time, in order, so once the page sees the marker every key typed
+// before the close has been handled; the flush waits for it first, at most
+// 3 s, and the page never acts on the marker itself.
 extern const std::string_view kFlushFunctionBody;
 
 // What the function's result means.
 FlushAnswer flush_answer(double keys);
 
 // For a web view that cannot await a script's promise: a script that runs
-// the flush and posts its result as the message {"flushed":N} through
+// the flush (without a marker) and posts its result as the message {"flushed":N} through
 // `post`, a script function expression taking one text.
 std::string flush_report_script(std::string_view post);
 

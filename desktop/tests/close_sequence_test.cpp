@@ -24,7 +24,7 @@ CloseSequence::Steps report(CloseSequence& sequence, Event event) {
   return {};
 }
 
-const Steps kBegin = {hide_window, end_dialogs, start_deadline, flush_page};
+const Steps kBegin = {end_dialogs, start_deadline, flush_page, hide_window};
 const Steps kFinishPage = {destroy_window, await_storage};
 const Steps kExit = {exit};
 const Steps kNothing = {};

@@ -335,10 +335,10 @@ class App:
         xdotool("windowfocus", "--sync", str(self.window))
         xdotool("type", "--delay", "1", text)
 
-    def press(self, *keys, window=None):
+    def press(self, *keys, window=None, delay_ms=12):
         """Key combinations such as "ctrl+a", into the main window or the given one."""
         xdotool("windowfocus", "--sync", str(window or self.window))
-        xdotool("key", *keys)
+        xdotool("key", "--delay", str(delay_ms), *keys)
 
     def click(self, x, y, repeat=1):
         xdotool("mousemove", "--window", str(self.window), str(x), str(y), "click", "--repeat", str(repeat), "1")

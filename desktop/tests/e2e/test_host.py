@@ -182,6 +182,10 @@ class ClosingLosesNothing(HostTestCase):
                 text = f"typed just before the {how} 4711."
                 texts.append(text)
                 app = self.start_editing()
+                # A hundred keys that change nothing, at once: the view hands
+                # keys to the page one at a time, so the text is still
+                # queued behind them when the close comes.
+                app.press(*["End"] * 100, delay_ms=0)
                 app.type_text(text)
                 stop(app)  # within a few milliseconds of the last key
                 self.assertEqual(app.wait_exit(), 0, app.stderr)
