@@ -165,16 +165,6 @@ function readImportFile(file) {
   });
 }
 
-// A byte-order mark is dropped; bytes that are not UTF-8 refuse the file
-// rather than import replacement characters.
-function decodeImportBytes(buffer) {
-  try {
-    return { text: new TextDecoder('utf-8', { fatal: true }).decode(buffer) };
-  } catch (e) {
-    return { text: null, refused: '不是 UTF-8 文本' };
-  }
-}
-
 function importReport(total, refused) {
   const head = total > 0 ? '成功导入 ' + total + ' 条记事' : '未导入任何记事';
   return refused.length ? head + '\n' + refused.join('\n') : head;

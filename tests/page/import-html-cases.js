@@ -11,12 +11,16 @@ const { note, storage, storedNotes, eventually } = require('./fixture');
 
 const KEPT = note('keep', { title: '原有', content: '<div>原有内容</div>' });
 
-// In the page: chooses `files` ({ name, text }) in the import chooser, as a
+// In the page: chooses `files` ({ name, text } or { name, bytes }, an array
+// of byte values) in the import chooser, as a
 // file list built with DataTransfer.
 function chooseImportFiles(files) {
   document.getElementById('toast').textContent = '';
   const dt = new DataTransfer();
-  for (const f of files) dt.items.add(new File([f.text], f.name, { type: 'application/octet-stream' }));
+  for (const f of files) {
+    const content = f.bytes ? new Uint8Array(f.bytes) : f.text;
+    dt.items.add(new File([content], f.name, { type: 'application/octet-stream' }));
+  }
   const picker = document.getElementById('filePicker');
   picker.files = dt.files;
   picker.dispatchEvent(new Event('change', { bubbles: true }));
@@ -98,4 +102,4 @@ function defineHtmlImportTests(test, open) {
   });
 }
 
-module.exports = { defineHtmlImportTests };
+module.exports = { defineHtmlImportTests, importInto };

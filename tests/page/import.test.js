@@ -7,6 +7,7 @@ const path = require('node:path');
 const { useApp, chromiumOpener } = require('../drivers/harness');
 const { imageFailed, waitInPage } = require('./fixture');
 const { defineHtmlImportTests } = require('./import-html-cases');
+const { defineEncodingImportTests } = require('./import-encoding-cases');
 const { note, storedNotes, openSidebar, listedIds, exportAndDownload } = require('./sidebar-fixture');
 
 // A 2x1 PNG, the picture of a note.
@@ -193,8 +194,10 @@ function findHostile(notes) {
   return bad;
 }
 
-test.describe('HTML files', () => {
-  defineHtmlImportTests(test, chromiumOpener(useApp(test)));
+test.describe('HTML files and encodings', () => {
+  const open = chromiumOpener(useApp(test));
+  defineHtmlImportTests(test, open);
+  defineEncodingImportTests(test, open);
 });
 
 test.describe('hostile and broken files', () => {
@@ -235,8 +238,8 @@ test.describe('hostile and broken files', () => {
 
   const corpus = [
     { what: 'an empty file', file: () => ({ name: 'empty.json', text: '' }), toast: '未导入任何记事', made: 0 },
-    { what: 'invalid UTF-8', file: () => ({ name: 'bad.txt', text: Buffer.from([0x61, 0xff, 0xfe, 0x62]) }),
-      toast: '未导入任何记事\n不是 UTF-8 文本：bad.txt', made: 0 },
+    { what: 'bytes no known encoding reads', file: () => ({ name: 'bad.txt', text: Buffer.from([0x61, 0xff, 0xfe, 0x62]) }),
+      toast: '未导入任何记事\n无法识别文本编码：bad.txt', made: 0 },
     { what: 'a UTF-8 byte-order mark before a payload', file: () => ({ name: 'bom.json', text: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from('[{"title":"有BOM"}]')]) }),
       toast: '成功导入 1 条记事', made: 1, check: (made) => assert.strictEqual(made[0].title, '有BOM') },
     { what: 'deeply nested JSON lists', file: () => ({ name: 'deep.json', text: '['.repeat(200000) + ']'.repeat(200000) }),

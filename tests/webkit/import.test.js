@@ -1,7 +1,10 @@
 'use strict';
-// The HTML import cases of tests/page/import-html-cases.js in WebKitGTK.
+// The HTML and encoding import cases of tests/page/ in WebKitGTK.
 const test = require('node:test');
 const { defineHtmlImportTests } = require('../page/import-html-cases');
+const { defineEncodingImportTests } = require('../page/import-encoding-cases');
 const { useWebKit } = require('../drivers/webdriver');
 
-defineHtmlImportTests(test, useWebKit(test));
+const open = useWebKit(test);
+defineHtmlImportTests(test, open);
+defineEncodingImportTests(test, open);
