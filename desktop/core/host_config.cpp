@@ -85,12 +85,14 @@ std::string host_config_text(const HostConfig& config) {
 }
 
 HostConfig load_host_config(const std::filesystem::path& file) {
+  if (!file.is_absolute()) return {};
   const platform::FileRead read = platform::read_regular_file(file, kMaxConfigBytes);
   if (read.outcome != platform::FileRead::Outcome::content) return {};
   return parse_host_config(read.text);
 }
 
 std::optional<std::string> save_host_config(const std::filesystem::path& file, const HostConfig& config) {
+  if (!file.is_absolute()) return std::string(kNoConfigFolderText);
   if (config.backup_folder && !is_valid_utf8(utf8_of(*config.backup_folder))) return std::string(kUnstorableFolderText);
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);

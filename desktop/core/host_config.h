@@ -34,16 +34,20 @@ struct HostConfig {
 inline constexpr std::string_view kHostConfigFileName = "config.json";
 // A folder name the file cannot hold (not valid UTF-8, on Linux).
 inline constexpr std::string_view kUnstorableFolderText = "文件夹名无法保存到配置";
+// The system named no configuration folder: the path is then relative, and
+// the working directory is no place to read or write settings.
+inline constexpr std::string_view kNoConfigFolderText = "系统没有提供保存配置的文件夹";
 
 // Reads what `text` holds; each key that is missing or not of its kind
 // keeps its default, so a damaged file costs only what is damaged in it.
 HostConfig parse_host_config(std::string_view text);
 std::string host_config_text(const HostConfig& config);
 
-// The configuration in `file`: the defaults when it is missing or unreadable.
+// The configuration in `file`: the defaults when it is missing, unreadable
+// or not an absolute path.
 HostConfig load_host_config(const std::filesystem::path& file);
 // Replaces `file` whole (never half written), making its folder if needed;
-// the error text on failure.
+// the error text on failure, kNoConfigFolderText for a relative path.
 std::optional<std::string> save_host_config(const std::filesystem::path& file, const HostConfig& config);
 
 // Reads `file` afresh, lets `change` alter what it holds and writes it back

@@ -90,6 +90,22 @@ TEST(HostConfig, AMissingFileIsTheDefaults) {
   EXPECT_FALSE(loaded.window);
 }
 
+// Where the system names no configuration folder the path is relative: the
+// working directory's file is neither read nor written.
+TEST(HostConfig, ARelativePathIsNeitherReadNorWritten) {
+  TempDir dir;
+  const std::string theirs = R"({"theme":"dark"})";
+  dir.write(kHostConfigFileName, theirs);
+  const auto working = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const HostConfig loaded = load_host_config(kHostConfigFileName);
+  const auto saved = update_host_config(kHostConfigFileName, [](HostConfig& config) { config.theme = "light"; });
+  std::filesystem::current_path(working);
+  EXPECT_TRUE(loaded.theme.empty());
+  EXPECT_EQ(saved, std::string(kNoConfigFolderText));
+  EXPECT_EQ(dir.read(kHostConfigFileName), theirs);
+}
+
 // Another writer's keys stay, and a change that changes nothing writes
 // nothing (the theme is told at every start).
 TEST(HostConfig, AnUpdateKeepsTheOtherKeysAndWritesOnlyAChange) {
