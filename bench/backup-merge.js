@@ -12,7 +12,7 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { startServer, launchBrowser } = require('../tests/drivers/harness');
+const { inChromium } = require('./engines');
 const { makeNotes, median } = require('./bench-notes');
 
 const COUNT = 1000;
@@ -53,30 +53,18 @@ async function timeInPage([local, otherText, runs]) {
   return { merge, road };
 }
 
-async function main() {
-  const { server, origin } = await startServer();
-  const browser = await launchBrowser();
-  try {
-    const page = await browser.newPage();
-    await page.goto(origin + '/blank');
-    await page.evaluate((code) => { (0, eval)(code); }, source());
-    const local = makeNotes(COUNT, 0.05).map((f) => ({ ...f, updated: Date.now() - 60000 }));
-    console.log(`merging a backup of ${COUNT} notes of about 2 KB into ${COUNT} local ones, median of ${RUNS} runs`);
-    const cases = [['nothing changed', 0], ['one note changed there', COUNT], ['a tenth changed there', 10],
-      ['every note changed there', 1]];
-    for (const [label, every] of cases) {
-      const otherText = JSON.stringify(otherSide(local, every));
-      const { merge, road } = await page.evaluate(timeInPage, [local, otherText, RUNS]);
-      console.log(`  ${label.padEnd(26)} merge ${median(merge).toFixed(1).padStart(6)} ms  [goal < ${GOAL_MS} ms]` +
-        `   whole road ${median(road).toFixed(0).padStart(5)} ms`);
-    }
-  } finally {
-    await browser.close();
-    server.close();
+inChromium(async (browser, origin) => {
+  const page = await browser.newPage();
+  await page.goto(origin + '/blank');
+  await page.evaluate((code) => { (0, eval)(code); }, source());
+  const local = makeNotes(COUNT, 0.05).map((f) => ({ ...f, updated: Date.now() - 60000 }));
+  console.log(`merging a backup of ${COUNT} notes of about 2 KB into ${COUNT} local ones, median of ${RUNS} runs`);
+  const cases = [['nothing changed', 0], ['one note changed there', COUNT], ['a tenth changed there', 10],
+    ['every note changed there', 1]];
+  for (const [label, every] of cases) {
+    const otherText = JSON.stringify(otherSide(local, every));
+    const { merge, road } = await page.evaluate(timeInPage, [local, otherText, RUNS]);
+    console.log(`  ${label.padEnd(26)} merge ${median(merge).toFixed(1).padStart(6)} ms  [goal < ${GOAL_MS} ms]` +
+      `   whole road ${median(road).toFixed(0).padStart(5)} ms`);
   }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

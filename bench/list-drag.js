@@ -18,7 +18,8 @@
 //
 // Usage: node bench/list-drag.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, eventually } = require('../tests/drivers/harness');
+const { eventually } = require('../tests/drivers/harness');
+const { inChromium } = require('./engines');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];
@@ -182,32 +183,20 @@ async function measureDrops(page) {
 
 const ms = (x) => (x.toFixed(2) + ' ms').padStart(10);
 
-async function main() {
-  const { server, origin } = await startServer();
-  const browser = await launchBrowser();
-  try {
-    console.log(`drag reordering, headless Chromium; frames: median of ${FRAMES - 2} drawn frames, ` +
-      `the gap moving one row each; drop: median of ${DROPS}`);
-    for (const size of SIZES) {
-      const notes = makeNotes(size, 0);
-      const { context, page } = await openWith(browser, origin, notes);
-      const f = await measureFrames(page);
-      console.log(`\n${size} rows`);
-      console.log(`  drawn drag frame ${ms(f.frame)}  worst ${ms(f.worst)}  floor ${ms(f.floor)}  ` +
-        `${(f.frame / f.floor).toFixed(2)}x` + (size === 1000 ? `  (${f.frame < FRAME_GOAL_MS ? 'under' : 'OVER'} ${FRAME_GOAL_MS} ms)` : ''));
-      if (size === DROP_SIZE) {
-        const d = await measureDrops(page);
-        console.log(`  drop (order, save, render) ${ms(d.drop)}  floor ${ms(d.floor)}  ${(d.drop / d.floor).toFixed(2)}x`);
-      }
-      await context.close();
+inChromium(async (browser, origin) => {
+  console.log(`drag reordering, headless Chromium; frames: median of ${FRAMES - 2} drawn frames, ` +
+    `the gap moving one row each; drop: median of ${DROPS}`);
+  for (const size of SIZES) {
+    const notes = makeNotes(size, 0);
+    const { context, page } = await openWith(browser, origin, notes);
+    const f = await measureFrames(page);
+    console.log(`\n${size} rows`);
+    console.log(`  drawn drag frame ${ms(f.frame)}  worst ${ms(f.worst)}  floor ${ms(f.floor)}  ` +
+      `${(f.frame / f.floor).toFixed(2)}x` + (size === 1000 ? `  (${f.frame < FRAME_GOAL_MS ? 'under' : 'OVER'} ${FRAME_GOAL_MS} ms)` : ''));
+    if (size === DROP_SIZE) {
+      const d = await measureDrops(page);
+      console.log(`  drop (order, save, render) ${ms(d.drop)}  floor ${ms(d.floor)}  ${(d.drop / d.floor).toFixed(2)}x`);
     }
-  } finally {
-    await browser.close();
-    server.close();
+    await context.close();
   }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

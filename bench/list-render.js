@@ -16,7 +16,8 @@
 //
 // Usage: node bench/list-render.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, waitInPage } = require('../tests/drivers/harness');
+const { waitInPage } = require('../tests/drivers/harness');
+const { inChromium } = require('./engines');
 const { makeNotes, storageShim, median } = require('./bench-notes');
 
 const SIZES = [1000, 10000];
@@ -123,59 +124,47 @@ function line(label, r) {
   ].join('  ');
 }
 
-async function main() {
-  const { server, origin } = await startServer();
-  const browser = await launchBrowser();
-  try {
-    console.log('note list rendering, headless Chromium; median of ' + (RUNS - 1) +
-      ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '", then "' + NEXT_KEYWORD + '"');
-    for (const size of SIZES) {
-      const notes = makeNotes(size, TRASHED_SHARE);
-      const kb = Math.round(notes.reduce((n, f) => n + f.content.length, 0) / size / 10.24) / 100;
-      console.log(`\n${size} notes (${Math.round(size * (1 - TRASHED_SHARE))} or so outside the trash, bodies ~${kb} K characters)`);
+inChromium(async (browser, origin) => {
+  console.log('note list rendering, headless Chromium; median of ' + (RUNS - 1) +
+    ' warm runs, first (cold) run apart; keystroke "' + KEYWORD + '", then "' + NEXT_KEYWORD + '"');
+  for (const size of SIZES) {
+    const notes = makeNotes(size, TRASHED_SHARE);
+    const kb = Math.round(notes.reduce((n, f) => n + f.content.length, 0) / size / 10.24) / 100;
+    console.log(`\n${size} notes (${Math.round(size * (1 - TRASHED_SHARE))} or so outside the trash, bodies ~${kb} K characters)`);
 
-      const std = await openWith(browser, origin, notes, 'standard');
-      const keyStd = await measure(std.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
-      const keyNext = await measure(std.page, (kw) => window.__bench.type(kw[0]), (kw) => window.__bench.timeTyping(kw[1]),
-        [KEYWORD, NEXT_KEYWORD]);
-      const clear = await measure(std.page, (kw) => window.__bench.type(kw), () => window.__bench.timeTyping(''), KEYWORD);
-      await std.page.evaluate(() => window.__bench.type(''));
-      const trash = await measure(std.page, () => { window.__bench.chooseFilter('所有'); },
-        () => window.__bench.chooseFilter('废纸篓'));
-      await std.context.close();
+    const std = await openWith(browser, origin, notes, 'standard');
+    const keyStd = await measure(std.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
+    const keyNext = await measure(std.page, (kw) => window.__bench.type(kw[0]), (kw) => window.__bench.timeTyping(kw[1]),
+      [KEYWORD, NEXT_KEYWORD]);
+    const clear = await measure(std.page, (kw) => window.__bench.type(kw), () => window.__bench.timeTyping(''), KEYWORD);
+    await std.page.evaluate(() => window.__bench.type(''));
+    const trash = await measure(std.page, () => { window.__bench.chooseFilter('所有'); },
+      () => window.__bench.chooseFilter('废纸篓'));
+    await std.context.close();
 
-      const simple = await openWith(browser, origin, notes, 'simple');
-      const keySimple = await measure(simple.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
-      await simple.context.close();
+    const simple = await openWith(browser, origin, notes, 'simple');
+    const keySimple = await measure(simple.page, () => window.__bench.type(''), (kw) => window.__bench.timeTyping(kw), KEYWORD);
+    await simple.context.close();
 
-      // A user clicks into the box before typing: the page then converts the
-      // bodies ahead. Give it time to finish, then time the first keystroke.
-      const focused = await openWith(browser, origin, notes, 'simple');
-      await focused.page.focus('#searchInput');
-      await focused.page.waitForTimeout(1000 + size / 2);
-      const focusedFirst = await focused.page.evaluate((kw) => window.__bench.timeTyping(kw), KEYWORD);
-      await focused.context.close();
+    // A user clicks into the box before typing: the page then converts the
+    // bodies ahead. Give it time to finish, then time the first keystroke.
+    const focused = await openWith(browser, origin, notes, 'simple');
+    await focused.page.focus('#searchInput');
+    await focused.page.waitForTimeout(1000 + size / 2);
+    const focusedFirst = await focused.page.evaluate((kw) => window.__bench.timeTyping(kw), KEYWORD);
+    await focused.context.close();
 
-      const results = [
-        ['search keystroke, standard mode', keyStd],
-        ['search keystroke, simple mode', keySimple],
-        ['open the trash view', trash],
-        ['next keystroke, standard mode', keyNext],
-        ['clear the search (all listed)', clear],
-      ];
-      for (const [label, r] of results) console.log(line(label, r));
-      console.log(`  simple mode, first keystroke ${focusedFirst.toFixed(2)} ms when the box had the focus for a moment (cold: ${keySimple.first.toFixed(2)} ms)`);
-      const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.ratio <= 2 ? 'within' : 'OVER'} 2x floor`);
-      verdicts.push(`standard keystroke ${keyStd.median < FRAME_MS ? 'under' : 'OVER'} one 60 Hz frame (${FRAME_MS.toFixed(1)} ms)`);
-      console.log('  ' + verdicts.join('; '));
-    }
-  } finally {
-    await browser.close();
-    server.close();
+    const results = [
+      ['search keystroke, standard mode', keyStd],
+      ['search keystroke, simple mode', keySimple],
+      ['open the trash view', trash],
+      ['next keystroke, standard mode', keyNext],
+      ['clear the search (all listed)', clear],
+    ];
+    for (const [label, r] of results) console.log(line(label, r));
+    console.log(`  simple mode, first keystroke ${focusedFirst.toFixed(2)} ms when the box had the focus for a moment (cold: ${keySimple.first.toFixed(2)} ms)`);
+    const verdicts = results.slice(0, 3).map(([label, r]) => `${label}: ${r.ratio <= 2 ? 'within' : 'OVER'} 2x floor`);
+    verdicts.push(`standard keystroke ${keyStd.median < FRAME_MS ? 'under' : 'OVER'} one 60 Hz frame (${FRAME_MS.toFixed(1)} ms)`);
+    console.log('  ' + verdicts.join('; '));
   }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

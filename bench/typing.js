@@ -12,7 +12,8 @@
 //
 // Usage: node bench/typing.js   (NP_PAGE=path/to/assembled/index.html)
 
-const { startServer, launchBrowser, waitInPage } = require('../tests/drivers/harness');
+const { waitInPage } = require('../tests/drivers/harness');
+const { inChromium } = require('./engines');
 
 const BIG_BODY_BYTES = 200 * 1024; // characters of HTML, the stricter reading of "KB"
 const NOTE_COUNT = 1000;
@@ -115,24 +116,12 @@ async function measureBodySave(browser, origin) {
   };
 }
 
-async function main() {
-  const { server, origin } = await startServer();
-  const browser = await launchBrowser();
-  try {
-    const input = await measureInputHandler(browser, origin);
-    console.log(`input handler, 200 KB body (${KEYSTROKES} keystrokes): ${fmt(input)}  [target < 2 ms]`);
-    const save = await measureBodySave(browser, origin);
-    console.log(`body save, ${NOTE_COUNT} notes of 2 KB (${(save.bytes / 1e6).toFixed(2)} M characters stored), ${SAVES} saves:`);
-    console.log(`  JSON serialisation:  ${fmt(save.stringify)}`);
-    console.log(`  local-storage write: ${fmt(save.write)}`);
-    console.log(`  both:                ${fmt(save.total)}`);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exitCode = 1;
+inChromium(async (browser, origin) => {
+  const input = await measureInputHandler(browser, origin);
+  console.log(`input handler, 200 KB body (${KEYSTROKES} keystrokes): ${fmt(input)}  [target < 2 ms]`);
+  const save = await measureBodySave(browser, origin);
+  console.log(`body save, ${NOTE_COUNT} notes of 2 KB (${(save.bytes / 1e6).toFixed(2)} M characters stored), ${SAVES} saves:`);
+  console.log(`  JSON serialisation:  ${fmt(save.stringify)}`);
+  console.log(`  local-storage write: ${fmt(save.write)}`);
+  console.log(`  both:                ${fmt(save.total)}`);
 });
