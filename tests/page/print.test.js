@@ -10,7 +10,22 @@ const { note, openPage, eventually } = require('./fixture');
 
 const PICTURE = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 const BODY = `<div>alpha text</div><span class="media-block"><img class="media-resizable" src="${PICTURE}"></span>` +
-  '<table class="media-block"><tbody><tr><td>cell</td></tr></tbody></table>';
+  '<table class="media-block"><tbody><tr><td>cell</td></tr></tbody></table>' +
+  `<span class="media-block tall" style="width: 300px; height: 3000px;"><img class="media-resizable" src="${PICTURE}"></span>`;
+// The tallest picture a page holds inside its margins: 240 mm in CSS pixels.
+const PAGE_PICTURE_PX = 240 * 96 / 25.4;
+
+// In the page: makes the tall frame hold a picture 40 times as tall as wide.
+function showTallPicture() {
+  const canvas = document.createElement('canvas');
+  canvas.width = 10;
+  canvas.height = 400;
+  const img = document.querySelector('.tall img');
+  return new Promise((resolve) => {
+    img.onload = resolve;
+    img.src = canvas.toDataURL();
+  });
+}
 
 function printedRegions() {
   const shown = (selector) => Array.from(document.querySelectorAll(selector)).some((el) => el.checkVisibility());
@@ -22,6 +37,7 @@ function printedRegions() {
     text: [style('#contentEditor').color, style('#contentEditor').backgroundColor],
     unbroken: ['.media-block', 'img', 'tr'].map((s) => style('#contentEditor ' + s).breakInside),
     hit: style('mark.search-hit').backgroundColor,
+    tallPicture: ['.tall', '.tall img'].map((s) => Math.round(document.querySelector(s).getBoundingClientRect().height)),
   };
 }
 
@@ -39,6 +55,7 @@ test.describe('print style sheet', () => {
       await page.click('#searchToolBtn');
       await page.fill('#findInput', 'alpha');
       await eventually(() => page.$('mark.search-hit'), 'a find mark');
+      await page.evaluate(showTallPicture);
       await page.keyboard.press('Control+p');
       await page.emulateMedia({ media: 'print' });
       assert.deepStrictEqual(await page.evaluate(printedRegions), {
@@ -47,6 +64,7 @@ test.describe('print style sheet', () => {
         text: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'],
         unbroken: ['avoid', 'avoid', 'avoid'],
         hit: 'rgba(0, 0, 0, 0)',
+        tallPicture: [Math.round(PAGE_PICTURE_PX), Math.round(PAGE_PICTURE_PX)],
       });
     });
   }
