@@ -10,7 +10,12 @@
    last met, both are kept: the other's version becomes a conflict copy
    beside the local one. A version tells where it came from by its `base`:
    the change time of the version of the note last exchanged through the
-   backup (read or written) on the machine that made it. */
+   backup (read or written) on the machine that made it.
+
+   Categories are names without times: the two lists are joined, except a
+   name whose latest logged event, wherever it was made, is its removal.
+   The events travel in the deletions file beside the notes' deletions, as
+   {category, deletedAt} and {category, addedAt}. */
 
 // Times further ahead of the clock than this count as no change: a clock
 // set wrong or a forged file would otherwise win every note.
@@ -42,43 +47,93 @@ function deletionsFromOutside(value) {
   if (!Array.isArray(value)) return map;
   value.forEach((e) => {
     if (!e || typeof e.id !== 'string' || !e.id) return;
-    const t = Number(e.deletedAt);
-    if (isFinite(t) && t > 0 && !(map.get(e.id) >= t)) map.set(e.id, t);
+    keepLater(map, e.id, Number(e.deletedAt), (t) => t);
   });
   return map;
 }
 
-function deletionsText(map) {
+// Categories removed or made, as read from outside (the same file): a Map
+// of name to { t, removed }.
+function categoryEventsFromOutside(value) {
+  const map = new Map();
+  if (!Array.isArray(value)) return map;
+  value.forEach((e) => {
+    if (!e || typeof e.category !== 'string' || !e.category) return;
+    const removed = e.deletedAt !== undefined;
+    const t = Number(removed ? e.deletedAt : e.addedAt);
+    keepLater(map, e.category, { t: t, removed: removed }, categoryEventTime);
+  });
+  return map;
+}
+
+function categoryEventTime(e) {
+  return e.t;
+}
+
+// Puts `value` under `key` unless the map holds a later or equal one; a
+// value without a positive time is left out.
+function keepLater(map, key, value, timeOf) {
+  const t = timeOf(value);
+  if (!(isFinite(t) && t > 0)) return;
+  if (!(map.has(key) && timeOf(map.get(key)) >= t)) map.set(key, value);
+}
+
+function deletionsText(map, categoryEvents) {
   const list = [];
   map.forEach((t, id) => list.push({ id: id, deletedAt: t }));
+  (categoryEvents || new Map()).forEach((e, name) => {
+    list.push(e.removed ? { category: name, deletedAt: e.t } : { category: name, addedAt: e.t });
+  });
   return JSON.stringify(list);
 }
 
-// Both sides' deletions joined, the later time of an id winning; entries
-// past the keeping time or ahead of the clock (which would outlive every
-// later edit) are dropped.
-function mergeDeletions(a, b, now) {
+// Both sides' logs joined, the later time of a key winning; entries past
+// the keeping time or ahead of the clock (which would outlive every later
+// change) are dropped.
+function mergeLogs(a, b, now, timeOf) {
   const map = new Map();
-  const take = (t, id) => {
+  const take = (value, key) => {
+    const t = timeOf(value);
     if (t < now - DELETIONS_KEEP_MS || t > now + FUTURE_TOLERANCE_MS) return;
-    if (!(map.get(id) >= t)) map.set(id, t);
+    keepLater(map, key, value, timeOf);
   };
   a.forEach(take);
   b.forEach(take);
   return map;
 }
 
-function sameDeletions(a, b) {
+function mergeDeletions(a, b, now) {
+  return mergeLogs(a, b, now, (t) => t);
+}
+
+function mergeCategoryEvents(a, b, now) {
+  return mergeLogs(a, b, now, categoryEventTime);
+}
+
+function sameLog(a, b, same) {
   if (a.size !== b.size) return false;
-  for (const [id, t] of a) if (b.get(id) !== t) return false;
+  for (const [key, value] of a) if (!b.has(key) || !same(b.get(key), value)) return false;
   return true;
 }
 
-// The local categories in their order, then the other side's new ones.
-function mergeCategories(local, other, max) {
-  const names = local.slice();
+function sameDeletions(a, b) {
+  return sameLog(a, b, (x, y) => x === y);
+}
+
+function sameCategoryEvents(a, b) {
+  return sameLog(a, b, (x, y) => x.t === y.t && x.removed === y.removed);
+}
+
+// The local categories in their order, then the other side's new ones;
+// a name whose latest event is its removal goes from both.
+function mergeCategories(local, other, max, events) {
+  const removed = (name) => {
+    const e = events && events.get(name);
+    return !!e && e.removed;
+  };
+  const names = local.filter((c) => !removed(c));
   other.forEach((c) => {
-    if (names.indexOf(c) < 0 && names.length < max) names.push(c);
+    if (names.indexOf(c) < 0 && !removed(c) && names.length < max) names.push(c);
   });
   return names;
 }

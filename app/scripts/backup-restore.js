@@ -44,6 +44,8 @@ function mergeOfBackup(read) {
   const now = Date.now();
   const fileDeletions = deletionsFromOutside(read.deleted);
   const deleted = mergeDeletions(readDeletionLog(), fileDeletions, now);
+  const fileCategoryEvents = categoryEventsFromOutside(read.deleted);
+  const categoryEvents = mergeCategoryEvents(readCategoryLog(), fileCategoryEvents, now);
   const theirs = read.notes === BACKUP_SAME_AS_LOCAL ? files : notesFromOutside(read.notes, bodyAsItCame);
   // A copy long expired in the other side's trash would only be purged again.
   const other = theirs.filter((f) => !isTrashExpired(f, now));
@@ -55,7 +57,10 @@ function mergeOfBackup(read) {
   });
   // The backup also lacks what it holds unclean or should have purged.
   if (cleanTakenBodies(result.files, files) || other.length < theirs.length) result.differsFromOther = true;
-  return { result: result, deleted: deleted, fileDeletions: fileDeletions };
+  return {
+    result: result, deleted: deleted, fileDeletions: fileDeletions,
+    categoryEvents: categoryEvents, fileCategoryEvents: fileCategoryEvents,
+  };
 }
 
 // The list is kept aside when notes are replaced or removed at the first
@@ -72,8 +77,12 @@ function applyMerge(merge, read, atStart) {
   const result = merge.result;
   storeExchanged(result.exchanged);
   if (!sameDeletions(merge.deleted, readDeletionLog())) storeDeletionLog(merge.deleted);
-  if (!sameDeletions(merge.deleted, merge.fileDeletions)) npBackupLacksDeletions();
-  mergeCategoriesFromBackup(read.categories);
+  if (!sameCategoryEvents(merge.categoryEvents, readCategoryLog())) storeCategoryLog(merge.categoryEvents);
+  if (!sameDeletions(merge.deleted, merge.fileDeletions) ||
+      !sameCategoryEvents(merge.categoryEvents, merge.fileCategoryEvents)) {
+    npBackupLacksDeletions();
+  }
+  mergeCategoriesFromBackup(read.categories, merge.categoryEvents);
   if (result.conflicts) toast('另一处也改过 ' + result.conflicts + ' 条记事：那边的版本已另存为“冲突副本”', EXT_WARN_MS);
   let purged = false;
   if (result.changed) {
@@ -110,19 +119,39 @@ function showMergedNotes(openBefore, atStart) {
   });
 }
 
-// The backup's categories joined to the local ones (local order first);
-// the backup is written again when it lacks one of them. Names only in the
-// backup are stored here at once.
-function mergeCategoriesFromBackup(value) {
+// The backup's categories joined to the local ones (local order first),
+// less those removed on either side since; the backup is written again
+// when it lacks one of them or holds a removed one. The result is stored
+// here at once, and the notes of a removed category here become
+// uncategorised, as where it was removed.
+function mergeCategoriesFromBackup(value, events) {
   const theirs = categoriesFromOutside(value);
-  const merged = mergeCategories(categories, theirs || [], CATEGORIES_MAX);
-  if (merged.length !== categories.length) {
+  const merged = mergeCategories(categories, theirs || [], CATEGORIES_MAX, events);
+  if (merged.join('\n') !== categories.join('\n')) {
+    const gone = categories.filter((c) => merged.indexOf(c) < 0);
     categories = merged;
     writeStorage(CAT_KEY, JSON.stringify(categories));
+    uncategorise(gone);
     renderCategoryBar();
     renderCategoryList();
   }
-  if (!theirs || merged.some((c) => theirs.indexOf(c) < 0)) npBackupLacksCategories();
+  // The order is each side's own: a file in another order is not rewritten.
+  const differ = (a, b) => a.some((c) => b.indexOf(c) < 0);
+  if (!theirs || differ(merged, theirs) || differ(theirs, merged)) npBackupLacksCategories();
+}
+
+function uncategorise(names) {
+  const ids = files.filter((f) => names.indexOf(f.category) >= 0).map((f) => f.id);
+  const filtered = names.indexOf(currentCategoryFilter) >= 0;
+  if (ids.length) {
+    setFileFields(ids, { category: '' });
+    saveFiles();
+  }
+  if (filtered) currentCategoryFilter = '__all__';
+  if (ids.length || filtered) {
+    renderFileList();
+    updateCategoryToggleLabel();
+  }
 }
 
 // Swaps the notes for those the last merge (or bringing back) replaced;

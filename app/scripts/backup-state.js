@@ -1,14 +1,18 @@
 /* What this profile remembers about the backup between merges: the notes
-   deleted for good here or learnt from the backup (with when), and for
+   deleted for good here or learnt from the backup (with when), the
+   categories removed or made (with when), and for
    each note the change time of its version last exchanged through the
    backup (read in a merge or written), which a local change records as
    the version's `base` (backup-merge.js tells a conflict by it). Both live
-   in local storage; the deletions also travel in their own backup file. */
+   in local storage; the deletions and the categories' events also travel
+   in their own backup file. */
 
 const DELETED_KEY = 'notepad_deleted_v1';
 const EXCHANGED_KEY = 'notepad_exchanged_v1';
+const CATEGORY_LOG_KEY = 'notepad_category_log_v1';
 
 let deletionLog = null;
+let categoryLog = null;
 let exchanged = null;
 
 function readDeletionLog() {
@@ -30,6 +34,25 @@ function recordDeletions(entries) {
     if (!(map.get(id) >= t)) map.set(id, t);
   });
   storeDeletionLog(map);
+  npDeletionsChanged();
+}
+
+function readCategoryLog() {
+  if (!categoryLog) categoryLog = categoryEventsFromOutside(readStoredJson(CATEGORY_LOG_KEY));
+  return categoryLog;
+}
+
+function storeCategoryLog(map) {
+  categoryLog = map;
+  writeStorage(CATEGORY_LOG_KEY, deletionsText(new Map(), map));
+}
+
+// A category removed or made here now: the latest event of a name decides,
+// on every machine, whether the name stays (backup-merge.js).
+function recordCategoryEvent(name, removed) {
+  const map = new Map(readCategoryLog());
+  map.set(name, { t: Date.now(), removed: removed });
+  storeCategoryLog(map);
   npDeletionsChanged();
 }
 

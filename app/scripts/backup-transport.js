@@ -180,7 +180,7 @@ function npWriteAndroidNotes(built) {
 function npWriteDeletionsExternal(host) {
   const changes = npDeletionsChanges;
   if (changes === npDeletionsChangesWritten) return null;
-  const text = deletionsText(readDeletionLog());
+  const text = deletionsText(readDeletionLog(), readCategoryLog());
   const written = (ok) => {
     if (ok) npDeletionsChangesWritten = changes;
   };

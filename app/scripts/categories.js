@@ -100,13 +100,18 @@ function isViewKey(name) {
   return CATEGORY_FILTER_KEYS.indexOf(name) >= 0;
 }
 
+// A name made again after its removal elsewhere stays once the two meet.
+function makeCategory(name) {
+  if (categories.indexOf(name) !== -1) return;
+  categories.push(name);
+  saveCategories();
+  recordCategoryEvent(name, false);
+}
+
 function addCategory(name) {
   name = String(name == null ? '' : name).trim();
   if (!name || isViewKey(name)) return;
-  if (categories.indexOf(name) === -1) {
-    categories.push(name);
-    saveCategories();
-  }
+  makeCategory(name);
   currentCategoryFilter = name;
   appRoot.classList.remove('trash-view');
   updateTrashViewUI();
@@ -118,6 +123,7 @@ function removeCategory(name) {
   if (!confirm('删除分类「' + name + '」？该分类下的记事将变为未分类。')) return;
   categories = categories.filter(function (c) { return c !== name; });
   saveCategories();
+  recordCategoryEvent(name, true);
   setFileFields(files.filter(function (f) { return f.category === name; }).map(function (f) { return f.id; }), { category: '' });
   if (currentCategoryFilter === name) {
     currentCategoryFilter = '__all__';
@@ -192,10 +198,7 @@ function fileUnderNewCategory(e) {
     renderCategoryList();
     return;
   }
-  if (name && categories.indexOf(name) === -1) {
-    categories.push(name);
-    saveCategories();
-  }
+  if (name) makeCategory(name);
   setCurrentCategory(name);
   closeCategoryPopup();
 }

@@ -9,7 +9,7 @@ const {
   NOTES_KEY, DELETED_KEY, EXCHANGED_KEY, note, openPage, stopClock, storedNotes, storedText, answerDialogs,
   eventually,
 } = require('./fixture');
-const { chooseFilter, rightClick, toastText } = require('./sidebar-fixture');
+const { chooseFilter, openDropdown, rightClick, toastText } = require('./sidebar-fixture');
 const { enterEdit } = require('./editor-fixture');
 
 const DATA = 'notepad_data.json';
@@ -298,5 +298,35 @@ test.describe('two profiles sharing one backup folder', () => {
     const both = await contents(a);
     assert.deepStrictEqual(both.map((f) => f[1]), ['<div>one A B</div>', '<div>two A</div>', '<div>two B</div>']);
     assert.deepStrictEqual(await contents(b), both);
+  });
+  test('a category removed on one side goes on the other, its notes uncategorised; made again, it comes back', async () => {
+    const host = createFakeHost();
+    const cats = (page) => storedText(page, 'notepad_categories_v1').then((text) => JSON.parse(text || '[]'));
+    const flushed = (page) => page.evaluate(() => window.__notepad.flush());
+    const notes = [note('n1', { category: '工作' }), note('n2', { category: '生活' })];
+    const a = (await openPage(app, { host, notes, categories: ['工作', '生活'] })).page;
+    await eventually(async () => {
+      await flushed(a);
+      return host.downloads.has(DATA) && host.downloads.has('notepad_categories.json');
+    }, 'the first backup');
+    const b = (await openPage(app, { host })).page;
+    await eventually(async () => (await cats(b)).length === 2 && (await storedNotes(b)).length === 2, 'restored there');
+
+    answerDialogs(a, true);
+    await openDropdown(a);
+    await a.click('.dropdown-item:has-text("工作") .dropdown-item-del');
+    await flushed(a);
+    await merged(b, 'the removal there', async () => (await cats(b)).join() === '生活');
+    assert.deepStrictEqual((await storedNotes(b)).map((f) => [f.id, f.category]), [['n1', ''], ['n2', '生活']]);
+    assert.strictEqual(host.downloads.get('notepad_categories.json'), '["生活"]', 'not written back');
+    const reads = loads(host, DELETED).length;
+    await merged(a, 'the other side read', async () => loads(host, DELETED).length > reads);
+    assert.deepStrictEqual(await cats(a), ['生活']);
+
+    answerDialogs(b, '工作');
+    await openDropdown(b);
+    await b.click('#categoryDropdownAdd');
+    await flushed(b);
+    await merged(a, 'made again there', async () => (await cats(a)).join() === '生活,工作');
   });
 });

@@ -171,7 +171,7 @@ test.describe('desktop backup', () => {
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 2);
   });
 
-  test('the categories file is written once per change of the categories', async () => {
+  test('the categories file (and the log of categories made) is written once per change of the categories', async () => {
     const { host, page } = await openPastStartupWrite(app);
     page.on('dialog', (d) => d.accept('Work'));
     await domClick(page, '#categorySelectBtn');
@@ -180,8 +180,12 @@ test.describe('desktop backup', () => {
     await domClick(page, '#newFileBtn');
     await page.evaluate(() => window.__notepad.flush());
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS, DATA]);
+    // A category made is logged beside the deletions, so that a removal of
+    // the same name on another machine before it does not take it.
+    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS, 'notepad_deleted.json', DATA]);
     assert.strictEqual(host.downloads.get(CATS), '["Work"]');
+    assert.deepStrictEqual(JSON.parse(host.downloads.get('notepad_deleted.json')).map((e) => [e.category, 'addedAt' in e]),
+      [['Work', true]]);
   });
 
   test('the list\'s text is built once per save and backup, from local storage or the database', async () => {
