@@ -2,7 +2,8 @@
 // focus, keyboard-nav.js). Up and Down move, Home and End jump, Enter and
 // Space act as a tap (open the note, or toggle it while selecting), the
 // context-menu key or Shift+F10 starts selecting with the row, Delete
-// deletes after a question. Renders replace rows; the focus stays on the
+// deletes after a question, Alt+Up and Alt+Down move the note a place, as a
+// drag does. Renders replace rows; the focus stays on the
 // same note's row, or, when that note has gone, on the row now in its place.
 
 const ROW_SELECTOR = '.file-item';
@@ -58,9 +59,40 @@ function isMenuKey(e) {
   return e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey);
 }
 
+// Rows in one group of the list: pinned notes stay above the rest (the
+// trash has no groups), so a move across the border would change nothing.
+function inOneListGroup(a, b) {
+  if (inTrashView()) return true;
+  return !!findFile(a.dataset.id).pinned === !!findFile(b.dataset.id).pinned;
+}
+
+// The note of `row` one place up (-1) or down (1) among the listed ones,
+// stored as the drop of a drag there would store it; not while a search
+// narrows the list.
+function moveListedNote(row, step) {
+  if (searchKeyword.trim()) return;
+  const rows = Array.from(listItems());
+  const at = rows.indexOf(row);
+  const other = rows[at + step];
+  if (!other || !inOneListGroup(row, other)) return;
+  const ids = rows.map(function (r) { return r.dataset.id; });
+  ids[at] = other.dataset.id;
+  ids[at + step] = row.dataset.id;
+  replaceFiles(reorderedFiles(ids));
+  notesChanged();
+}
+
+const MOVE_KEYS = { ArrowUp: -1, ArrowDown: 1 };
+
 function onListKey(e) {
   const row = e.target.closest ? e.target.closest(ROW_SELECTOR) : null;
-  if (!row || e.altKey || e.ctrlKey || e.metaKey) return;
+  if (!row || e.ctrlKey || e.metaKey) return;
+  if (e.altKey) {
+    if (!(e.key in MOVE_KEYS) || e.shiftKey) return;
+    e.preventDefault();
+    moveListedNote(row, MOVE_KEYS[e.key]);
+    return;
+  }
   if (isMenuKey(e)) {
     e.preventDefault();
     if (!selectionMode) enterSelectionMode(row.dataset.id);
@@ -76,3 +108,4 @@ makeRoving(fileList, {
   activate: function (row) { tapRow(row.dataset.id); },
 });
 fileList.addEventListener('keydown', onListKey);
+fileList.setAttribute('aria-keyshortcuts', 'Alt+ArrowUp Alt+ArrowDown');

@@ -17,7 +17,7 @@ const CLICK_PATIENCE_MS = 10000; // a loaded machine draws a panel's opening lat
 const WEBDRIVER_KEYS = {
   Enter: '\uE007', Escape: '\uE00C', ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowRight: '\uE014',
   ArrowLeft: '\uE012', Home: '\uE011', End: '\uE010', Delete: '\uE017', Space: '\uE00D', Tab: '\uE004',
-  F1: '\uE031', F10: '\uE03A', Control: '\uE009', Shift: '\uE008',
+  F1: '\uE031', F10: '\uE03A', Control: '\uE009', Shift: '\uE008', Alt: '\uE00A',
 };
 
 function webdriverKeys(name) {

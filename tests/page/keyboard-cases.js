@@ -233,6 +233,31 @@ function listCases() {
         .find((f) => f.id === 'c').trashed), true);
     },
   }, {
+    name: 'Alt+Up and Alt+Down move the focused note a place and store the order; never past the pinned ones',
+    run: async (d) => {
+      const stored = () => d.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4')).map((f) => f.id));
+      await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
+      await d.press('Tab');
+      for (const [key, listed] of [['Alt+ArrowDown', ['b', 'a', 'c']], ['Alt+ArrowDown', ['b', 'c', 'a']],
+        ['Alt+ArrowDown', ['b', 'c', 'a']], ['Alt+ArrowUp', ['b', 'a', 'c']]]) {
+        await d.press(key);
+        await eventually(async () => (await listState(d)).listed.join() === listed.join(), key + ' ' + listed);
+        assert.deepStrictEqual(await listState(d), { focus: 'a', stops: ['a'], chosen: [], listed, multi: 'false' });
+        assert.deepStrictEqual(await stored(), listed, key);
+      }
+      await d.press('ArrowUp');
+      await d.press('Shift+F10');
+      await d.click('#batchPinBtn');
+      await eventually(() => d.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4'))[0].pinned === true),
+        'b pinned');
+      await d.press('Escape');
+      await eventually(async () => (await listState(d)).multi === 'false', 'selecting ended');
+      await d.evaluate(() => document.querySelector('.file-item[data-id="a"]').focus());
+      await d.press('Alt+ArrowUp');
+      assert.deepStrictEqual((await listState(d)).listed, ['b', 'a', 'c'], 'a stays below the pinned note');
+      assert.deepStrictEqual(await stored(), ['b', 'a', 'c']);
+    },
+  }, {
     name: 'Shift+F10 starts selecting with the row; Space toggles rows; Escape ends it',
     run: async (d) => {
       await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
