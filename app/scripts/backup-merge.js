@@ -12,6 +12,10 @@
    the change time of the version of the note last exchanged through the
    backup (read or written) on the machine that made it.
 
+   A pin carries its own time, `pinnedAt`: the later pin or unpin of either
+   side holds, whichever version of the note is kept, and is no edit (it
+   makes no conflict).
+
    Categories are names without times: the two lists are joined, except a
    name whose latest logged event, wherever it was made, is its removal.
    The events travel in the deletions file beside the notes' deletions, as
@@ -172,6 +176,20 @@ function conflictCopy(O, nameOf, now) {
   return copy;
 }
 
+function pinTime(f, now) {
+  return countedTime(f.pinnedAt, now);
+}
+
+// `kept` with the pin of whichever of L and O was pinned or unpinned last.
+function withLaterPin(kept, L, O, now) {
+  const from = pinTime(O, now) > pinTime(L, now) ? O : L;
+  if (pinTime(kept, now) === pinTime(from, now)) return kept;
+  const f = Object.assign({}, kept, { pinnedAt: from.pinnedAt });
+  if (from.pinned) f.pinned = true;
+  else delete f.pinned;
+  return f;
+}
+
 // The outcome for one id: the note kept (or null) and a conflict copy.
 // `otherById` is the other side's list by id: when it holds a conflict copy
 // of the local version, the other side has kept both already, its own
@@ -188,11 +206,12 @@ function resolveNote(id, L, O, o, otherById) {
   // outlives the deletion everywhere.
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
-  if (!editing && otherById.has(conflictId(mine, now))) return { note: O };
+  if (!editing && otherById.has(conflictId(mine, now))) return { note: withLaterPin(O, mine, O, now) };
   if (changedOnBothSides(mine, O, editing, now) && !sameVersion(mine, O)) {
-    return { note: mine, copy: conflictCopy(O, o.nameOf, now) };
+    return { note: withLaterPin(mine, mine, O, now), copy: conflictCopy(O, o.nameOf, now) };
   }
-  return { note: noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine };
+  const later = noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine;
+  return { note: withLaterPin(later, mine, O, now) };
 }
 
 // Merges `other` (read from the backup) into `local`. Options: `deleted`,
@@ -263,13 +282,13 @@ function otherOnlyNotes(other, otherById, localIds, o) {
 }
 
 // Whether the backup lacks a note of the result or holds one the result
-// does not, or another version of one. Versions of equal time count as the
-// same: pins and the order carry no time, and rewriting for them would
-// only make the machines rewrite each other's files in turn.
+// does not, or another version or pin of one. Versions of equal time count
+// as the same: the order carries no time, and rewriting for it would only
+// make the machines rewrite each other's files in turn.
 function differsFrom(files, otherById, now) {
   if (files.length !== otherById.size) return true;
   return files.some((f) => {
     const O = otherById.get(f.id);
-    return !O || noteChangeTime(O, now) !== noteChangeTime(f, now);
+    return !O || noteChangeTime(O, now) !== noteChangeTime(f, now) || pinTime(O, now) !== pinTime(f, now);
   });
 }

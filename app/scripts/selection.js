@@ -162,7 +162,9 @@ function pinSelected() {
     return;
   }
   const unpin = allSelectedPinned();
-  setFileFields(selectedIds, { pinned: !unpin });
+  // Stamped apart from `updated`: a pin travels to other machines without
+  // counting as an edit of the note (backup-merge.js).
+  setFileFields(selectedIds, { pinned: !unpin, pinnedAt: Date.now() });
   notesChanged();
   toast(unpin ? '已取消置顶' : '已置顶');
 }

@@ -69,6 +69,8 @@ function noteFromOutside(value, cleanBody) {
   const base = outsideTime(value.base);
   if (base) f.base = base;
   if (value.pinned === true) f.pinned = true;
+  const pinnedAt = outsideTime(value.pinnedAt);
+  if (pinnedAt) f.pinnedAt = pinnedAt;
   return f;
 }
 

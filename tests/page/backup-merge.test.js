@@ -329,4 +329,35 @@ test.describe('two profiles sharing one backup folder', () => {
     await flushed(b);
     await merged(a, 'made again there', async () => (await cats(a)).join() === '生活,工作');
   });
+  test('a pin travels with its own time: no edit, no conflict, the later pin or unpin holds on both', async () => {
+    const host = createFakeHost();
+    const pins = async (page) => (await storedNotes(page)).map((f) => [f.id, !!f.pinned]);
+    const pin = async (page, id) => {
+      await rightClick(page, id);
+      await page.click('#batchPinBtn');
+      await page.click('#batchCancelBtn');
+      await page.evaluate(() => window.__notepad.flush());
+    };
+    const notes = [note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })];
+    const a = (await openPage(app, { host, notes })).page;
+    await eventually(async () => {
+      await a.evaluate(() => window.__notepad.flush());
+      return host.downloads.has(DATA);
+    }, 'the first backup');
+    const b = (await openPage(app, { host })).page;
+    await eventually(async () => (await contents(b)).length === 2, 'restored there');
+
+    await pin(a, 'n2');
+    await merged(b, 'the pin there', async () => (await pins(b)).join() === 'n1,false,n2,true');
+    // Crossing: one side edits a note while the other pins it.
+    await typeInto(a, 'n1', ' A');
+    await pin(b, 'n1');
+    await merged(a, 'the pin beside the edit', async () => (await pins(a)).join() === 'n1,true,n2,true');
+    assert.deepStrictEqual(await contents(a), [['n1', '<div>one A</div>'], ['n2', '<div>two</div>']], 'no conflict copy');
+    await merged(b, 'the edit beside the pin', async (list) => list[0][1] === '<div>one A</div>');
+    assert.deepStrictEqual(await pins(b), [['n1', true], ['n2', true]]);
+
+    await pin(b, 'n2');
+    await merged(a, 'the unpin there', async () => (await pins(a)).join() === 'n1,true,n2,false');
+  });
 });
