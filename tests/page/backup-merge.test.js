@@ -271,16 +271,22 @@ test.describe('two profiles sharing one backup folder', () => {
     await page.evaluate(() => window.__notepad.flush());
   }
 
-  test('each keeps every edit: one made from the other\'s version is no conflict, two made apart are both kept', async () => {
+  // Profile a holds `notes` (and `categories`) and writes the first backup;
+  // profile b then starts empty and restores from it.
+  async function twoProfiles(notes, categories) {
     const host = createFakeHost();
-    const notes = [note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })];
-    const a = (await openPage(app, { host, notes })).page;
+    const a = (await openPage(app, { host, notes, categories })).page;
     await eventually(async () => {
       await a.evaluate(() => window.__notepad.flush());
-      return host.downloads.has(DATA);
+      return host.downloads.has(DATA) && (!categories || host.downloads.has('notepad_categories.json'));
     }, 'the first backup');
     const b = (await openPage(app, { host })).page;
-    await eventually(async () => (await contents(b)).length === 2, 'restored into the second profile');
+    await eventually(async () => (await contents(b)).length === notes.length, 'restored into the second profile');
+    return { host, a, b };
+  }
+
+  test('each keeps every edit: one made from the other\'s version is no conflict, two made apart are both kept', async () => {
+    const { a, b } = await twoProfiles([note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })]);
 
     await typeInto(a, 'n1', ' A');
     await merged(b, 'the edit there', (list) => list[0][1] === '<div>one A</div>');
@@ -299,18 +305,13 @@ test.describe('two profiles sharing one backup folder', () => {
     assert.deepStrictEqual(both.map((f) => f[1]), ['<div>one A B</div>', '<div>two A</div>', '<div>two B</div>']);
     assert.deepStrictEqual(await contents(b), both);
   });
+
   test('a category removed on one side goes on the other, its notes uncategorised; made again, it comes back', async () => {
-    const host = createFakeHost();
     const cats = (page) => storedText(page, 'notepad_categories_v1').then((text) => JSON.parse(text || '[]'));
     const flushed = (page) => page.evaluate(() => window.__notepad.flush());
-    const notes = [note('n1', { category: '工作' }), note('n2', { category: '生活' })];
-    const a = (await openPage(app, { host, notes, categories: ['工作', '生活'] })).page;
-    await eventually(async () => {
-      await flushed(a);
-      return host.downloads.has(DATA) && host.downloads.has('notepad_categories.json');
-    }, 'the first backup');
-    const b = (await openPage(app, { host })).page;
-    await eventually(async () => (await cats(b)).length === 2 && (await storedNotes(b)).length === 2, 'restored there');
+    const { host, a, b } = await twoProfiles([note('n1', { category: '工作' }), note('n2', { category: '生活' })],
+      ['工作', '生活']);
+    await eventually(async () => (await cats(b)).length === 2, 'the categories restored there');
 
     answerDialogs(a, true);
     await openDropdown(a);
@@ -329,8 +330,8 @@ test.describe('two profiles sharing one backup folder', () => {
     await flushed(b);
     await merged(a, 'made again there', async () => (await cats(a)).join() === '生活,工作');
   });
+
   test('a pin travels with its own time: no edit, no conflict, the later pin or unpin holds on both', async () => {
-    const host = createFakeHost();
     const pins = async (page) => (await storedNotes(page)).map((f) => [f.id, !!f.pinned]);
     const pin = async (page, id) => {
       await rightClick(page, id);
@@ -338,14 +339,7 @@ test.describe('two profiles sharing one backup folder', () => {
       await page.click('#batchCancelBtn');
       await page.evaluate(() => window.__notepad.flush());
     };
-    const notes = [note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })];
-    const a = (await openPage(app, { host, notes })).page;
-    await eventually(async () => {
-      await a.evaluate(() => window.__notepad.flush());
-      return host.downloads.has(DATA);
-    }, 'the first backup');
-    const b = (await openPage(app, { host })).page;
-    await eventually(async () => (await contents(b)).length === 2, 'restored there');
+    const { a, b } = await twoProfiles([note('n1', { content: '<div>one</div>' }), note('n2', { content: '<div>two</div>' })]);
 
     await pin(a, 'n2');
     await merged(b, 'the pin there', async () => (await pins(b)).join() === 'n1,false,n2,true');
