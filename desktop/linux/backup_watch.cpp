@@ -98,23 +98,57 @@ void on_changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent, gpo
   watch->settle_timer = g_timeout_add(static_cast<guint>(kBackupChangeSettle.count()), on_settled, watch);
 }
 
+// On a thread of GLib's pool: a share that does not answer holds up the
+// monitor's making (the file system's type is asked, the path looked up),
+// and the window must not wait for it. The monitor reports to the main
+// loop all the same, as the pool's threads have no context of their own.
+void make_monitor(GTask* task, gpointer, gpointer data, GCancellable*) {
+  GFile* directory = g_file_new_for_path(static_cast<const std::string*>(data)->c_str());
+  GError* error = nullptr;
+  GFileMonitor* monitor = g_file_monitor_directory(directory, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
+  g_object_unref(directory);
+  if (monitor) {
+    g_task_return_pointer(task, monitor, g_object_unref);
+  } else {
+    g_task_return_error(task, error);
+  }
+}
+
+void end_monitor(GFileMonitor* monitor) {
+  g_file_monitor_cancel(monitor);
+  g_object_unref(monitor);
+}
+
+void on_monitor_made(GObject*, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<std::shared_ptr<BackupWatch*>> alive(static_cast<std::shared_ptr<BackupWatch*>*>(data));
+  GError* error = nullptr;
+  auto* monitor = static_cast<GFileMonitor*>(g_task_propagate_pointer(G_TASK(result), &error));
+  BackupWatch* watch = **alive;
+  if (!monitor) {
+    if (watch) std::fprintf(stderr, "the backup folder is not watched: %s\n", error->message);
+    g_error_free(error);
+    return;
+  }
+  if (!watch) {
+    end_monitor(monitor);
+    return;
+  }
+  watch->monitor = monitor;
+  g_signal_connect(monitor, "changed", G_CALLBACK(on_changed), watch);
+  queue_check(watch, false);  // learns the files as they are now
+  check_remote_folder(watch);
+}
+
 }  // namespace
 
 BackupWatch* start_backup_watch(Bridge* bridge, WebKitWebView* view, const DownloadsFolder& folder) {
   auto* watch = new BackupWatch{bridge, weak_view(view), folder.value_or(std::filesystem::path())};
   if (!folder) return watch;
-  GFile* directory = g_file_new_for_path(folder->c_str());
-  GError* error = nullptr;
-  watch->monitor = g_file_monitor_directory(directory, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
-  g_object_unref(directory);
-  if (!watch->monitor) {
-    std::fprintf(stderr, "the backup folder is not watched: %s\n", error->message);
-    g_error_free(error);
-    return watch;
-  }
-  g_signal_connect(watch->monitor, "changed", G_CALLBACK(on_changed), watch);
-  queue_check(watch, false);  // learns the files as they are now
-  check_remote_folder(watch);
+  GTask* task = g_task_new(nullptr, nullptr, on_monitor_made, new std::shared_ptr<BackupWatch*>(watch->alive));
+  g_task_set_task_data(task, new std::string(folder->string()),
+                       [](gpointer path) { delete static_cast<std::string*>(path); });
+  g_task_run_in_thread(task, make_monitor);
+  g_object_unref(task);
   return watch;
 }
 
@@ -125,8 +159,7 @@ void stop_backup_watch(BackupWatch* watch) {
   }
   if (watch->monitor) {
     g_signal_handlers_disconnect_by_data(watch->monitor, watch);
-    g_file_monitor_cancel(watch->monitor);
-    g_object_unref(watch->monitor);
+    end_monitor(watch->monitor);
   }
   delete watch;
 }

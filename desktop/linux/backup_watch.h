@@ -1,6 +1,8 @@
 // Watches the backup folder with a GFileMonitor and tells the page when
 // another writer (a file-syncing tool) changed a backup file there
-// (core/backup_watch.h): the host's own saves never count.
+// (core/backup_watch.h): the host's own saves never count. The monitor is
+// made off the main thread: a share that stops answering must not hold up
+// the window.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -13,6 +13,7 @@ from hostdriver import APP_ID, NOTES_KEY, App, AppHome, load_json, wait_for
 
 HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
+HUNG_FOLDER_SHIM = os.environ.get("NP_HUNG_FOLDER_SHIM", "build/desktop/tests/libhung_folder_shim.so")
 
 
 class BackupFolder(unittest.TestCase):
@@ -30,8 +31,8 @@ class BackupFolder(unittest.TestCase):
         with open(self.config_file, "w", encoding="utf-8") as f:
             json.dump({"backupFolder": self.shared}, f, ensure_ascii=False)
 
-    def start(self, executable=HOST):
-        app = App(executable, self.home)
+    def start(self, executable=HOST, env=None):
+        app = App(executable, self.home, env=env)
         self.apps.append(app)
         app.wait_window()
         return app
@@ -53,6 +54,19 @@ class BackupFolder(unittest.TestCase):
         with open(incoming, "w", encoding="utf-8") as f:
             f.write(text)
         os.replace(incoming, os.path.join(self.shared, name))
+
+    def test_a_chosen_folder_that_stops_answering_holds_up_neither_the_window_nor_the_typing_nor_the_close(self):
+        # Asking the file system about the folder, or watching it, never
+        # returns (tests/e2e/hung_folder_shim.cpp), as on a hard-mounted share
+        # whose server is gone.
+        self.home.seed_notes([{"id": "f_1_seed", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000}])
+        app = self.start(env={"LD_PRELOAD": HUNG_FOLDER_SHIM, "NP_TEST_HUNG_FOLDER": self.shared})
+        app.wait_painted()
+        app.edit_open_note()
+        text = "typed beside a share that does not answer"
+        app.type_text(text)
+        self.close(app)
+        self.assertIn(text, " ".join(note["content"] for note in self.home.stored_notes()))
 
     def test_the_backup_goes_to_the_chosen_folder_and_a_fresh_profile_finds_it_there(self):
         notes = [{"id": "f_1_first", "name": "", "title": "第一台", "content": "<div>正文</div>",
