@@ -26,27 +26,37 @@ bool names_watched_file(const std::byte* records) {
 }  // namespace
 
 FolderWatch::FolderWatch(HWND window, UINT changed, const std::filesystem::path& folder) {
-  directory_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-  if (directory_ == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "the backup folder is not watched (error %lu)\n", GetLastError());
-    return;
-  }
   stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!stop_) {
     std::fprintf(stderr, "the backup folder is not watched (error %lu)\n", GetLastError());
     return;
   }
-  thread_ = std::thread([this, window, changed] { run(window, changed); });
+  thread_ = std::thread([this, window, changed, folder] {
+    if (open_directory(folder)) run(window, changed);
+  });
 }
 
 FolderWatch::~FolderWatch() {
   if (thread_.joinable()) {
     SetEvent(stop_);
+    // An open of a share that does not answer is given up, not waited out.
+    CancelSynchronousIo(thread_.native_handle());
     thread_.join();
   }
   if (stop_) CloseHandle(stop_);
   if (directory_ != INVALID_HANDLE_VALUE) CloseHandle(directory_);
+}
+
+// On the watch's thread: opening a folder on a share that does not answer
+// takes as long as the system's timeout, and the window must not wait.
+bool FolderWatch::open_directory(const std::filesystem::path& folder) {
+  directory_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+  if (directory_ != INVALID_HANDLE_VALUE) return true;
+  if (WaitForSingleObject(stop_, 0) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "the backup folder is not watched (error %lu)\n", GetLastError());
+  }
+  return false;
 }
 
 void FolderWatch::run(HWND window, UINT changed) {
