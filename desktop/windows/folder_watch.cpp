@@ -32,6 +32,7 @@ FolderWatch::FolderWatch(HWND window, UINT changed, const std::filesystem::path&
     return;
   }
   thread_ = std::thread([this, window, changed, folder] {
+    thread_id_ = GetCurrentThreadId();
     if (open_directory(folder)) run(window, changed);
   });
 }
@@ -39,17 +40,27 @@ FolderWatch::FolderWatch(HWND window, UINT changed, const std::filesystem::path&
 FolderWatch::~FolderWatch() {
   if (thread_.joinable()) {
     SetEvent(stop_);
-    // An open of a share that does not answer is given up, not waited out.
-    CancelSynchronousIo(thread_.native_handle());
+    cancel_open();
     thread_.join();
   }
   if (stop_) CloseHandle(stop_);
   if (directory_ != INVALID_HANDLE_VALUE) CloseHandle(directory_);
 }
 
+// An open of a share that does not answer is given up, not waited out.
+void FolderWatch::cancel_open() {
+  const DWORD id = thread_id_;
+  if (!id) return;
+  if (HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, id)) {
+    CancelSynchronousIo(thread);
+    CloseHandle(thread);
+  }
+}
+
 // On the watch's thread: opening a folder on a share that does not answer
 // takes as long as the system's timeout, and the window must not wait.
 bool FolderWatch::open_directory(const std::filesystem::path& folder) {
+  if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return false;
   directory_ = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   if (directory_ != INVALID_HANDLE_VALUE) return true;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -24,10 +25,12 @@ class FolderWatch {
 
  private:
   bool open_directory(const std::filesystem::path& folder);
+  void cancel_open();
   void run(HWND window, UINT changed);
 
   HANDLE directory_ = INVALID_HANDLE_VALUE;
   HANDLE stop_ = nullptr;
+  std::atomic<DWORD> thread_id_ = 0;  // set by the thread as it starts
   std::thread thread_;
 };
 
