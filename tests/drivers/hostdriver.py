@@ -15,6 +15,7 @@ import shutil
 import sqlite3
 import subprocess
 import tempfile
+import unittest
 import time
 
 APP_ID = "com.quorin.notepad"
@@ -346,3 +347,22 @@ class App:
 
 def load_json(text):
     return None if text is None else json.loads(text)
+
+
+HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+
+
+class AppTestCase(unittest.TestCase):
+    """A test of the real app with a home of its own, `self.home`; every app
+    it starts through launch() is ended with the test."""
+
+    def setUp(self):
+        self.home = AppHome()
+        self.addCleanup(self.home.remove)
+        self._apps = []
+        self.addCleanup(lambda: [app.kill() for app in self._apps])
+
+    def launch(self, executable=HOST, home=None, **kwargs):
+        app = App(executable, home or self.home, **kwargs)
+        self._apps.append(app)
+        return app

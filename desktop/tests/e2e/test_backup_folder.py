@@ -9,19 +9,15 @@ import shutil
 import time
 import unittest
 
-from hostdriver import APP_ID, NOTES_KEY, App, AppHome, load_json, wait_for
+from hostdriver import APP_ID, HOST, NOTES_KEY, AppTestCase, load_json, wait_for
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
 HUNG_FOLDER_SHIM = os.environ.get("NP_HUNG_FOLDER_SHIM", "build/desktop/tests/libhung_folder_shim.so")
 
 
-class BackupFolder(unittest.TestCase):
+class BackupFolder(AppTestCase):
     def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.apps = []
-        self.addCleanup(lambda: [app.kill() for app in self.apps])
+        super().setUp()
         # A folder a syncing tool or a network share carries, chosen before
         # the start as the folder chooser would keep it.
         self.shared = os.path.join(self.home.root, "同步", "记事")
@@ -32,8 +28,7 @@ class BackupFolder(unittest.TestCase):
             json.dump({"backupFolder": self.shared}, f, ensure_ascii=False)
 
     def start(self, executable=HOST, env=None):
-        app = App(executable, self.home, env=env)
-        self.apps.append(app)
+        app = self.launch(executable, env=env)
         app.wait_window()
         return app
 

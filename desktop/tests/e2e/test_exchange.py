@@ -7,9 +7,7 @@ import json
 import os
 import unittest
 
-from hostdriver import NOTES_KEY, App, AppHome, wait_for
-
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+from hostdriver import NOTES_KEY, AppTestCase, wait_for
 
 
 def note(note_id, title, content, **fields):
@@ -17,16 +15,10 @@ def note(note_id, title, content, **fields):
             "category": "", "trashed": False, **fields}
 
 
-class HostExport(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.app = None
-        self.addCleanup(lambda: self.app and self.app.kill())
-
+class HostExport(AppTestCase):
     def start(self, notes):
         self.home.write_local_storage({NOTES_KEY: json.dumps(notes, ensure_ascii=False)})
-        self.app = App(HOST, self.home)
+        self.app = self.launch()
         self.app.wait_window()
         self.app.wait_painted()
         # The backup written at start-up shows that the page is running.

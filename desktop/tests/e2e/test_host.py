@@ -10,25 +10,17 @@ import subprocess
 import time
 import unittest
 
-from hostdriver import App, AppHome, load_json, visible_windows, wait_for, window_geometry, window_property
+from hostdriver import HOST, App, AppTestCase, load_json, visible_windows, wait_for, window_geometry, window_property
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 PROBE = os.environ.get("NP_PROBE_EXE", "")
 # The ways a user ends the app: SIGTERM comes beside the window's events, the
 # close button's request behind the keys.
 STOPS = {"close button": App.close, "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM)}
 
 
-class HostTestCase(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.apps = []
-        self.addCleanup(self.home.remove)
-        self.addCleanup(lambda: [app.kill() for app in self.apps])
-
+class HostTestCase(AppTestCase):
     def start(self, executable=HOST, **kwargs):
-        app = App(executable, self.home, **kwargs)
-        self.apps.append(app)
+        app = self.launch(executable, **kwargs)
         return app
 
     def close_and_expect_clean_exit(self, app):

@@ -7,9 +7,8 @@ import json
 import os
 import unittest
 
-from hostdriver import SETTINGS, SETTINGS_KEY, App, AppHome, wait_for
+from hostdriver import SETTINGS, SETTINGS_KEY, AppTestCase, wait_for
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 BACKUPS = ["notepad_categories.json", "notepad_data.json"]
 
 # Markup that reaches the open note's body as a live refresh to a data:
@@ -26,15 +25,9 @@ def note(note_id, title, content):
             "category": "", "trashed": False}
 
 
-class HostileDownloads(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.app = None
-        self.addCleanup(lambda: self.app and self.app.kill())
-
+class HostileDownloads(AppTestCase):
     def start(self):
-        self.app = App(HOST, self.home)
+        self.app = self.launch()
         self.app.wait_window()
         self.app.wait_painted()
 

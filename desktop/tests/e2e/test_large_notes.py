@@ -5,9 +5,8 @@ import json
 import os
 import unittest
 
-from hostdriver import NOTES_KEY, SETTINGS_KEY, App, AppHome, wait_for, window_geometry
+from hostdriver import NOTES_KEY, SETTINGS_KEY, AppTestCase, wait_for, window_geometry
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 # WebKit refuses a local-storage value of about 5 MiB; this list is larger.
 # Its pictures, one of them twice, are stored as Blobs of their own.
 DOT = ('<img src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR42mNk'
@@ -15,16 +14,9 @@ DOT = ('<img src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0
 BIG_BODY = "<div>" + "图" * 3_000_000 + "</div>" + DOT + '<div>"说明"</div>' + DOT
 
 
-class NotesPastTheQuota(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.apps = []
-        self.addCleanup(lambda: [app.kill() for app in self.apps])
-
+class NotesPastTheQuota(AppTestCase):
     def start(self):
-        app = App(HOST, self.home)
-        self.apps.append(app)
+        app = self.launch()
         app.wait_window()
         app.wait_painted()
         return app

@@ -5,13 +5,11 @@ window's pixels; the stored order from the backup the page writes to
 Downloads after each change."""
 
 import json
-import os
 import time
 import unittest
 
-from hostdriver import NOTES_KEY, SETTINGS_KEY, X11, App, AppHome, wait_for, xdotool
+from hostdriver import NOTES_KEY, SETTINGS_KEY, X11, AppTestCase, wait_for, xdotool
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
 # The page's fixed geometry at the window's 1100 x 740: rows 40 px high from
 # y = 106 in a list that ends at y = 668.
@@ -39,15 +37,13 @@ def row_y(index):
     return ROW_TOP + index * ROW_HEIGHT + ROW_HEIGHT // 2
 
 
-class ListGestures(unittest.TestCase):
+class ListGestures(AppTestCase):
     def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
+        super().setUp()
         self.notes = [note(i) for i in range(30)]
         self.home.write_local_storage({NOTES_KEY: json.dumps(self.notes, ensure_ascii=False),
                                        SETTINGS_KEY: SETTINGS})
-        self.app = App(HOST, self.home)
-        self.addCleanup(self.app.kill)
+        self.app = self.launch()
         self.window = self.app.wait_window()
         self.app.wait_painted()
         self.x11 = X11()

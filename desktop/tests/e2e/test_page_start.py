@@ -2,27 +2,19 @@
 with local notes, and a restore from the Downloads backup (see tests/drivers/hostdriver.py)."""
 
 import json
-import os
 import unittest
 
-from hostdriver import CATEGORIES_KEY, NOTES_KEY, App, AppHome, wait_for
+from hostdriver import CATEGORIES_KEY, NOTES_KEY, AppTestCase, wait_for
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
 def note(note_id, title, content, updated):
     return {"id": note_id, "name": "", "title": title, "content": content, "updated": updated,
             "category": "", "trashed": False}
 
 
-class PageStart(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.app = None
-        self.addCleanup(lambda: self.app and self.app.kill())
-
+class PageStart(AppTestCase):
     def run_app_until(self, condition, what):
-        self.app = App(HOST, self.home)
+        self.app = self.launch()
         self.app.wait_window()
         value = wait_for(condition, timeout=30, what=what)
         self.app.close()

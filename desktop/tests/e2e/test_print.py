@@ -9,10 +9,8 @@ import json
 import os
 import unittest
 
-from hostdriver import APP_ID, NOTES_KEY, SETTINGS, SETTINGS_KEY, App, AppHome, wait_for, xdotool
+from hostdriver import APP_ID, NOTES_KEY, SETTINGS, SETTINGS_KEY, AppTestCase, wait_for, xdotool
 from pdftext import pdf_text
-
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
 
 def note(id, title, content, updated):
@@ -20,10 +18,9 @@ def note(id, title, content, updated):
             "trashed": False}
 
 
-class Print(unittest.TestCase):
+class Print(AppTestCase):
     def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
+        super().setUp()
         self.out = os.path.join(self.home.root, "printed")
         os.makedirs(self.out)
         kept = os.path.join(self.home.config, APP_ID, "print-settings.ini")
@@ -35,8 +32,7 @@ class Print(unittest.TestCase):
         self.home.write_local_storage({NOTES_KEY: json.dumps(notes), SETTINGS_KEY: json.dumps(SETTINGS)})
 
     def test_ctrl_p_prints_the_open_note_to_a_pdf_named_after_it(self):
-        app = App(HOST, self.home)
-        self.addCleanup(app.kill)
+        app = self.launch()
         app.wait_window()
         app.wait_painted()
         app.press("ctrl+p")

@@ -8,23 +8,19 @@ import os
 import shutil
 import unittest
 
-from hostdriver import SETTINGS, SETTINGS_KEY, App, AppHome, wait_for
-
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
+from hostdriver import SETTINGS, SETTINGS_KEY, AppHome, AppTestCase, wait_for
 
 
 def contents(home):
     return [(note["id"], note["content"]) for note in home.stored_notes()]
 
 
-class SharedBackupFolder(unittest.TestCase):
+class SharedBackupFolder(AppTestCase):
     def setUp(self):
-        self.first = AppHome()
+        super().setUp()
+        self.first = self.home
         self.second = AppHome()
-        self.app = None
-        for home in (self.first, self.second):
-            self.addCleanup(home.remove)
-        self.addCleanup(lambda: self.app and self.app.kill())
+        self.addCleanup(self.second.remove)
         self.first.seed_notes([{"id": "n1", "name": "", "title": "", "content": "<div>one</div>",
                                 "updated": 1_700_000_000_000},
                                {"id": "n2", "name": "", "title": "", "content": "<div>two</div>",
@@ -46,7 +42,7 @@ class SharedBackupFolder(unittest.TestCase):
         """Starts the app in `home`, waits until its notes are `merged` (the
         backup merged in at start), types `text` at the end of the first
         note (opened at start) and closes the app."""
-        self.app = App(HOST, home)
+        self.app = self.launch(home=home)
         self.app.wait_window()
         self.app.wait_painted()
         wait_for(lambda: [c for _, c in contents(home)[:len(merged)]] == merged, timeout=30,
@@ -75,7 +71,7 @@ class SharedBackupFolder(unittest.TestCase):
         self.assertEqual(contents(self.first)[1:], contents(self.second)[1:])
 
     def test_a_copy_landing_under_the_running_app_is_merged(self):
-        self.app = App(HOST, self.first)
+        self.app = self.launch()
         self.app.wait_window()
         wait_for(lambda: self.first.read_download("notepad_data.json"), timeout=30, what="the first backup")
         # Another machine's copy, renamed over the file as a syncing tool

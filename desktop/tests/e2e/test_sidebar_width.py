@@ -3,16 +3,11 @@ the handle, held to 25–50 % of the window, and kept across a restart. The
 sidebar's edge is read from the window's pixels (see tests/drivers/hostdriver.py)."""
 
 import json
-import os
 import time
 import unittest
 
-from hostdriver import (
-    NOTES_KEY, SETTINGS_KEY, X11, App, AppHome,
-    wait_for, window_geometry, xdotool,
-)
+from hostdriver import NOTES_KEY, SETTINGS_KEY, X11, AppTestCase, wait_for, window_geometry, xdotool
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 
 EDGE = (0xE0, 0xE0, 0xE0)  # the sidebar's right border in the light theme
 PROBE_Y = 600  # below the note rows and the arrow, above the footer
@@ -21,10 +16,9 @@ SETTINGS = json.dumps({"theme": "light", "mode": "standard", "trashEnabled": Tru
                        "bulkDeleteWarn": True, "editEnter": "dblclick"})
 
 
-class SidebarWidth(unittest.TestCase):
+class SidebarWidth(AppTestCase):
     def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
+        super().setUp()
         # Rows of text down the list, which the check for a painted page looks for.
         notes = [{"id": f"n{i}", "name": "", "title": f"记事 {i}", "content": "", "updated": 1_700_000_000_000 + i,
                   "category": "", "trashed": False} for i in range(12)]
@@ -34,8 +28,7 @@ class SidebarWidth(unittest.TestCase):
         self.addCleanup(self.x11.close)
 
     def start(self):
-        self.app = App(HOST, self.home)
-        self.addCleanup(self.app.kill)
+        self.app = self.launch()
         self.window = self.app.wait_window()
         self.app.wait_painted()
         wait_for(lambda: self.home.read_download("notepad_data.json"), what="the page's start")

@@ -1,13 +1,11 @@
 """The window in the page's theme from its first frame (see tests/drivers/hostdriver.py)."""
 
 import json
-import os
 import time
 import unittest
 
-from hostdriver import SETTINGS_KEY, App, AppHome, X11, wait_for, window_geometry
+from hostdriver import SETTINGS_KEY, X11, AppTestCase, wait_for, window_geometry
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 # Darker than any light surface of the page, lighter than none of the dark theme's.
 DARK_LIMIT = 0x40
 
@@ -16,13 +14,7 @@ def channels(pixel):
     return (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF
 
 
-class ThemeWindow(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-        self.app = None
-        self.addCleanup(lambda: self.app and self.app.kill())
-
+class ThemeWindow(AppTestCase):
     def frames_until_painted(self, min_colours=4):
         """Rows of pixels across the window, read from the moment it shows until the page has drawn."""
         x11 = X11()
@@ -40,7 +32,7 @@ class ThemeWindow(unittest.TestCase):
     def test_a_dark_theme_shows_no_light_frame_before_the_page(self):
         self.home.write_host_config({"theme": "dark"})
         self.home.write_local_storage({SETTINGS_KEY: json.dumps({"theme": "dark"})})
-        self.app = App(HOST, self.home)
+        self.app = self.launch()
         self.app.wait_window()
         frames = self.frames_until_painted()
         before_page = frames[:-1]
@@ -53,7 +45,7 @@ class ThemeWindow(unittest.TestCase):
     def test_the_page_leaves_its_theme_in_the_host_configuration(self):
         self.home.write_host_config({"theme": "light", "window": {"width": 1200, "height": 800, "maximized": False}})
         self.home.write_local_storage({SETTINGS_KEY: json.dumps({"theme": "dark"})})
-        self.app = App(HOST, self.home)
+        self.app = self.launch()
         self.app.wait_window()
         wait_for(lambda: self.home.read_host_config().get("theme") == "dark", what="the dark theme kept")
         self.assertEqual(self.home.read_host_config()["window"]["width"], 1200)

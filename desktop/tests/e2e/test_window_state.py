@@ -5,23 +5,16 @@ asks for from the window's _NET_WM_STATE, where a window manager reads it.
 Without a window manager nothing can maximise a mapped window, so the
 maximised state is seeded in the configuration."""
 
-import os
 import unittest
 
-from hostdriver import App, AppHome, wait_for, window_geometry, window_property, xdotool
+from hostdriver import AppTestCase, wait_for, window_geometry, window_property, xdotool
 
-HOST = os.environ.get("NP_HOST_EXE", "build/notepad-desktop")
 MAXIMIZED = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
 
 
-class WindowState(unittest.TestCase):
-    def setUp(self):
-        self.home = AppHome()
-        self.addCleanup(self.home.remove)
-
+class WindowState(AppTestCase):
     def start(self):
-        app = App(HOST, self.home)
-        self.addCleanup(app.kill)
+        app = self.launch()
         app.wait_window()
         return app
 
