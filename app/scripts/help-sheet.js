@@ -4,11 +4,14 @@
 
 const helpMask = document.getElementById('helpMask');
 const helpList = document.getElementById('helpList');
-const KEY_NAMES = { f1: 'F1', escape: 'Esc', enter: 'Enter' };
+const KEY_NAMES = {
+  f1: 'F1', escape: 'Esc', enter: 'Enter', arrowup: '↑', arrowdown: '↓', arrowleft: '←', arrowright: '→',
+};
 
 function comboKeys(combo) {
   const keys = [];
   if (combo.mod) keys.push(ON_MAC ? '⌘' : 'Ctrl');
+  if (combo.alt) keys.push(ON_MAC ? '⌥' : 'Alt');
   if (combo.shift) keys.push('Shift');
   keys.push(KEY_NAMES[combo.key] || combo.key.toUpperCase());
   return keys;

@@ -1,6 +1,7 @@
 // The page's keyboard shortcuts: one table, which the key handler reads and
 // the help sheet lists. A combination names the key as KeyboardEvent.key
-// lower-cased, `mod` for the command key (Ctrl; ⌘ on a Mac) and `shift`.
+// lower-cased, `mod` for the command key (Ctrl; ⌘ on a Mac), `shift` and
+// `alt` (only in rows without `run`).
 // Rows without `run` are handled where they belong and only listed here.
 // A row's `run` answers whether it acted; only then is the key's own
 // meaning (a new browser window, the browser's find or print) taken away.
@@ -15,6 +16,9 @@ const SHORTCUTS = [
   { combos: [{ mod: true, shift: true, key: 'e' }], label: '导出记事', run: exportByKey },
   { combos: [{ key: 'f1' }, { mod: true, key: '/' }], label: '快捷键一览', run: openHelpSheet },
   { combos: [{ key: 'escape' }], label: '关闭面板或对话框，退出多选' },
+  { combos: [{ alt: true, key: 'arrowup' }, { alt: true, key: 'arrowdown' }], label: '在记事列表中上移 / 下移记事' },
+  { combos: [{ alt: true, shift: true, key: 'arrowright' }, { alt: true, shift: true, key: 'arrowleft' }],
+    label: '放大 / 缩小光标旁的图片' },
   { combos: [{ key: 'enter' }, { shift: true, key: 'enter' }], label: '查找时到下一处 / 上一处' },
 ];
 

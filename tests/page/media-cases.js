@@ -440,8 +440,52 @@ async function dragHandle(d, dir, by) {
   await pressAt(d, [x, y], [{ move: [(x + to[0]) / 2, (y + to[1]) / 2] }, { move: to }]);
 }
 
+// The caret at `offset` in the body's text node holding `text`.
+function caretInText([text, offset]) {
+  const walker = document.createTreeWalker(document.getElementById('contentEditor'), NodeFilter.SHOW_TEXT);
+  let t = walker.nextNode();
+  while (t && t.data.indexOf(text) < 0) t = walker.nextNode();
+  const r = document.createRange();
+  r.setStart(t, offset);
+  window.getSelection().removeAllRanges();
+  window.getSelection().addRange(r);
+}
+
 function manipulationCases() {
   return [
+    {
+      name: 'Alt+Shift+Right and Left grow and shrink the picture beside the caret a tenth, aspect kept, within the body',
+      content: LINES + PICTURE('width: 200px; height: 100px;') + ZWSP + 'after',
+      steps: async (d) => {
+        const size = async () => round2((await d.evaluate(storedStyle)).slice(0, 2));
+        await d.evaluate(caretInText, ['line two', 4]);
+        await d.press('Alt+Shift+ArrowRight');
+        assert.deepStrictEqual(await size(), [200, 100], 'no picture beside the caret');
+        await d.evaluate(caretInText, ['after', 1]);
+        await d.press('Alt+Shift+ArrowRight');
+        assert.deepStrictEqual(await size(), [220, 110]);
+        assert.strictEqual((await d.evaluate(frameState)).frame, true, 'the frame shows which picture');
+        await d.press('Alt+Shift+ArrowLeft');
+        assert.deepStrictEqual(await size(), [200, 100]);
+        await d.press('Alt+Shift+ArrowLeft');
+        assert.match(await storedContent(d), /width: 181.82px; height: 90.91px;/);
+        await d.click('#undoBtn');
+        assert.deepStrictEqual(await size(), [200, 100], 'each step is one undo step');
+        await d.evaluate(() => {
+          const r = document.createRange();
+          r.selectNode(document.querySelector('#contentEditor .media-block'));
+          window.getSelection().removeAllRanges();
+          window.getSelection().addRange(r);
+        });
+        await d.press('Alt+Shift+ArrowRight');
+        assert.deepStrictEqual(await size(), [220, 110], 'the picture the selection holds');
+        for (let i = 0; i < 20; i += 1) await d.press('Alt+Shift+ArrowRight');
+        const [width, height] = await size();
+        assert.strictEqual(width, round2([(await d.evaluate(geometry)).contentRight - (await d.evaluate(geometry)).left])[0],
+          'never wider than the body');
+        assert.ok(Math.abs(height - width / 2) < 0.05, `aspect kept: ${width} x ${height}`);
+      },
+    },
     {
       name: 'resizing by each kind of handle, with the content edges and the minimum sizes',
       content: LINES + PICTURE('width: 200px; height: 100px;') + ZWSP + 'after',
