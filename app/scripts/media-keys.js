@@ -28,11 +28,15 @@ function visibleSibling(node, step) {
   return n;
 }
 
-// The nodes just before and just after a collapsed caret.
+function unlessBlank(node, step) {
+  return isBlankText(node) ? visibleSibling(node, step) : node;
+}
+
+// The nodes just before and just after a collapsed caret, blank text passed.
 function nodesBesideCaret(r) {
   const c = r.startContainer;
   const o = r.startOffset;
-  if (c.nodeType !== 3) return [c.childNodes[o - 1], c.childNodes[o]];
+  if (c.nodeType !== 3) return [unlessBlank(c.childNodes[o - 1], -1), unlessBlank(c.childNodes[o], 1)];
   const before = c.data.slice(0, o).replace(/\u200B/g, '');
   const after = c.data.slice(o).replace(/\u200B/g, '');
   return [before ? null : visibleSibling(c, -1), after ? null : visibleSibling(c, 1)];
