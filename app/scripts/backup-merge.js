@@ -12,9 +12,11 @@
    the change time of the version of the note last exchanged through the
    backup (read or written) on the machine that made it.
 
-   A pin carries its own time, `pinnedAt`: the later pin or unpin of either
-   side holds, whichever version of the note is kept, and is no edit (it
-   makes no conflict).
+   A pin and a place in the list carry times of their own, `pinnedAt` and
+   `movedAt` (a drag or a keyboard move stamps the note moved): the later
+   pin or unpin, and the later move, of either side holds, whichever version
+   of the note is kept, and neither is an edit (neither makes a conflict).
+   A note the other side moved later goes after the note before it there.
 
    Categories are names without times: the two lists are joined, except a
    name whose latest logged event, wherever it was made, is its removal.
@@ -180,14 +182,49 @@ function pinTime(f, now) {
   return countedTime(f.pinnedAt, now);
 }
 
-// `kept` with the pin of whichever of L and O was pinned or unpinned last.
-function withLaterPin(kept, L, O, now) {
-  const from = pinTime(O, now) > pinTime(L, now) ? O : L;
-  if (pinTime(kept, now) === pinTime(from, now)) return kept;
-  const f = Object.assign({}, kept, { pinnedAt: from.pinnedAt });
-  if (from.pinned) f.pinned = true;
-  else delete f.pinned;
+function moveTime(f, now) {
+  return countedTime(f.movedAt, now);
+}
+
+// `kept` with the pin and the move time of whichever of L and O changed
+// them last.
+function withLaterMarks(kept, L, O, now) {
+  const pinFrom = pinTime(O, now) > pinTime(L, now) ? O : L;
+  const moveFrom = moveTime(O, now) > moveTime(L, now) ? O : L;
+  if (pinTime(kept, now) === pinTime(pinFrom, now) && moveTime(kept, now) === moveTime(moveFrom, now)) return kept;
+  const f = Object.assign({}, kept);
+  delete f.pinned;
+  delete f.pinnedAt;
+  delete f.movedAt;
+  if (pinFrom.pinned) f.pinned = true;
+  if (pinFrom.pinnedAt) f.pinnedAt = pinFrom.pinnedAt;
+  if (moveFrom.movedAt) f.movedAt = moveFrom.movedAt;
   return f;
+}
+
+// The merged list with each note the other side moved later than this one
+// placed after the nearest note before it there that the list holds (or
+// first).
+function withLaterMoves(files, other, localById, now) {
+  const moved = other.filter((O) => localById.has(O.id) && moveTime(O, now) > moveTime(localById.get(O.id), now));
+  if (!moved.length) return files;
+  const list = files.slice();
+  const otherAt = new Map(other.map((O, i) => [O.id, i]));
+  moved.forEach((O) => {
+    const at = list.findIndex((f) => f.id === O.id);
+    if (at < 0) return;
+    const [note] = list.splice(at, 1);
+    const ids = new Map(list.map((f, i) => [f.id, i]));
+    let place = 0;
+    for (let i = otherAt.get(O.id) - 1; i >= 0; i--) {
+      if (ids.has(other[i].id)) {
+        place = ids.get(other[i].id) + 1;
+        break;
+      }
+    }
+    list.splice(place, 0, note);
+  });
+  return list;
 }
 
 // The outcome for one id: the note kept (or null) and a conflict copy.
@@ -206,12 +243,12 @@ function resolveNote(id, L, O, o, otherById) {
   // outlives the deletion everywhere.
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
-  if (!editing && otherById.has(conflictId(mine, now))) return { note: withLaterPin(O, mine, O, now) };
+  if (!editing && otherById.has(conflictId(mine, now))) return { note: withLaterMarks(O, mine, O, now) };
   if (changedOnBothSides(mine, O, editing, now) && !sameVersion(mine, O)) {
-    return { note: withLaterPin(mine, mine, O, now), copy: conflictCopy(O, o.nameOf, now) };
+    return { note: withLaterMarks(mine, mine, O, now), copy: conflictCopy(O, o.nameOf, now) };
   }
   const later = noteChangeTime(O, now) > noteChangeTime(mine, now) ? O : mine;
-  return { note: withLaterPin(later, mine, O, now) };
+  return { note: withLaterMarks(later, mine, O, now) };
 }
 
 // Merges `other` (read from the backup) into `local`. Options: `deleted`,
@@ -250,12 +287,14 @@ function mergeNotes(local, other, o) {
     if (copies.has(f.id)) files.push(copies.get(f.id));
     (arrivals.get(f.id) || []).forEach((a) => files.push(a));
   });
-  const changed = stats.removed + stats.replaced + stats.conflicts > 0 || files.length !== kept.length;
+  const placed = withLaterMoves(files, other, new Map(local.map((L) => [L.id, L])), now);
+  const changed = stats.removed + stats.replaced + stats.conflicts > 0 || files.length !== kept.length ||
+    placed !== files;
   return Object.assign(stats, {
-    files: files,
+    files: placed,
     changed: changed,
-    differsFromOther: differsFrom(files, otherById, now),
-    exchanged: new Map(files.map((f) => [f.id, noteChangeTime(f, now)])),
+    differsFromOther: differsFrom(placed, otherById, now),
+    exchanged: new Map(placed.map((f) => [f.id, noteChangeTime(f, now)])),
   });
 }
 
@@ -282,13 +321,15 @@ function otherOnlyNotes(other, otherById, localIds, o) {
 }
 
 // Whether the backup lacks a note of the result or holds one the result
-// does not, or another version or pin of one. Versions of equal time count
-// as the same: the order carries no time, and rewriting for it would only
-// make the machines rewrite each other's files in turn.
+// does not, or another version, pin or move of one. Versions of equal time
+// count as the same: an order no move made (each side's own) carries no
+// time, and rewriting for it would only make the machines rewrite each
+// other's files in turn.
 function differsFrom(files, otherById, now) {
   if (files.length !== otherById.size) return true;
   return files.some((f) => {
     const O = otherById.get(f.id);
-    return !O || noteChangeTime(O, now) !== noteChangeTime(f, now) || pinTime(O, now) !== pinTime(f, now);
+    return !O || noteChangeTime(O, now) !== noteChangeTime(f, now) || pinTime(O, now) !== pinTime(f, now) ||
+      moveTime(O, now) !== moveTime(f, now);
   });
 }

@@ -160,9 +160,17 @@ function reorderedFiles(ids) {
 }
 
 function dropRowDrag() {
+  const moved = dragState.pendingId;
   replaceFiles(reorderedFiles(droppedOrder()));
   cleanupRowDrag();
+  stampMoved(moved);
   notesChanged();
+}
+
+// Stamped apart from `updated`: a move travels to other machines without
+// counting as an edit of the note (backup-merge.js).
+function stampMoved(id) {
+  setFileFields([id], { movedAt: Date.now() });
 }
 
 // Abandons a drag; the order of the notes is left as it was.

@@ -79,6 +79,7 @@ function moveListedNote(row, step) {
   ids[at] = other.dataset.id;
   ids[at + step] = row.dataset.id;
   replaceFiles(reorderedFiles(ids));
+  stampMoved(row.dataset.id);
   notesChanged();
 }
 

@@ -71,6 +71,8 @@ function noteFromOutside(value, cleanBody) {
   if (value.pinned === true) f.pinned = true;
   const pinnedAt = outsideTime(value.pinnedAt);
   if (pinnedAt) f.pinnedAt = pinnedAt;
+  const movedAt = outsideTime(value.movedAt);
+  if (movedAt) f.movedAt = movedAt;
   return f;
 }
 

@@ -354,4 +354,29 @@ test.describe('two profiles sharing one backup folder', () => {
     await pin(b, 'n2');
     await merged(a, 'the unpin there', async () => (await pins(a)).join() === 'n1,true,n2,false');
   });
+
+  test('a move in the list travels with its own time: the later move holds, beside an edit and with no conflict', async () => {
+    const order = async (page) => (await contents(page)).map((f) => f[0]).join();
+    const moveUp = async (page, id) => {
+      await page.focus(`.file-item[data-id="${id}"]`);
+      await page.keyboard.press('Alt+ArrowUp');
+      await page.evaluate(() => window.__notepad.flush());
+    };
+    const { host, a, b } = await twoProfiles(['n1', 'n2', 'n3'].map((id) => note(id, { content: `<div>${id}</div>` })));
+
+    await moveUp(a, 'n3');
+    await moveUp(a, 'n3');
+    await merged(b, 'the move there', async () => (await order(b)) === 'n3,n1,n2');
+    const written = saves(host, DATA).length;
+    await b.evaluate(() => window.__notepad.flush());
+    assert.strictEqual(saves(host, DATA).length, written, 'the order it took is not written back');
+
+    // Crossing: one side edits a note while the other moves another; the
+    // mover's write lands last, over the editor's.
+    await typeInto(b, 'n1', ' B');
+    await moveUp(a, 'n2');
+    await merged(b, 'the move beside the edit', async () => (await order(b)) === 'n3,n2,n1');
+    await merged(a, 'the edit beside the move', async (list) => list[2][1] === '<div>n1 B</div>');
+    assert.deepStrictEqual(await contents(a), await contents(b), 'both alike, no conflict copy');
+  });
 });
