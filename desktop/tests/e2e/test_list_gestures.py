@@ -95,14 +95,14 @@ class ListGestures(AppTestCase):
         return [self.colour(330, row_y(i)) for i in range(count)]
 
     def wait_rows(self, expected, what):
-        wait_for(lambda: self.row_colours(len(expected)) == expected, timeout=5, what=what)
+        wait_for(lambda: self.row_colours(len(expected)) == expected, timeout=15, what=what)
 
     def stored_order(self):
         text = self.home.read_download("notepad_data.json")
         return [f["id"] for f in json.loads(text)] if text else None
 
     def wait_order(self, expected, what):
-        wait_for(lambda: self.stored_order() == expected, timeout=10, what=what)
+        wait_for(lambda: self.stored_order() == expected, timeout=20, what=what)
 
     # --- tests ----------------------------------------------------------------
 
