@@ -366,3 +366,8 @@ class AppTestCase(unittest.TestCase):
         app = App(executable, home or self.home, **kwargs)
         self._apps.append(app)
         return app
+
+    def close_cleanly(self, app):
+        """Asks the window to close, as its close button does; the app must end with 0."""
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, app.stderr)

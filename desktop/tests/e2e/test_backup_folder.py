@@ -32,10 +32,6 @@ class BackupFolder(AppTestCase):
         app.wait_window()
         return app
 
-    def close(self, app):
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
-
     def shared_text(self, name):
         try:
             with open(os.path.join(self.shared, name), encoding="utf-8") as f:
@@ -60,7 +56,7 @@ class BackupFolder(AppTestCase):
         app.edit_open_note()
         text = "typed beside a share that does not answer"
         app.type_text(text)
-        self.close(app)
+        self.close_cleanly(app)
         self.assertIn(text, " ".join(note["content"] for note in self.home.stored_notes()))
 
     def test_the_backup_goes_to_the_chosen_folder_and_a_fresh_profile_finds_it_there(self):
@@ -69,7 +65,7 @@ class BackupFolder(AppTestCase):
         self.home.seed_notes(notes)
         app = self.start()
         backup = wait_for(lambda: self.shared_text("notepad_data.json"), timeout=30, what="the backup")
-        self.close(app)
+        self.close_cleanly(app)
         self.assertEqual([n["id"] for n in json.loads(backup)], ["f_1_first"])
         self.assertIsNone(self.home.read_download("notepad_data.json"), "nothing goes to Downloads")
 
@@ -77,7 +73,7 @@ class BackupFolder(AppTestCase):
         app = self.start()
         restored = wait_for(lambda: json.loads(self.home.read_local_storage().get(NOTES_KEY, "[]")), timeout=30,
                             what="the notes restored from the chosen folder")
-        self.close(app)
+        self.close_cleanly(app)
         self.assertEqual([n["id"] for n in restored], ["f_1_first"])
 
     def test_a_backup_replaced_under_the_running_app_is_told_to_the_page_and_its_own_saves_never(self):
@@ -103,7 +99,7 @@ class BackupFolder(AppTestCase):
         self.assertIsNone(self.shared_text("after-reset.txt"))
         with open(self.config_file, encoding="utf-8") as f:
             self.assertNotIn("backupFolder", json.load(f))
-        self.close(app)
+        self.close_cleanly(app)
 
 
 if __name__ == "__main__":

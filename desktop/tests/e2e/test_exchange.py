@@ -43,8 +43,7 @@ class HostExport(AppTestCase):
         names = wait_for(lambda: len(self.exported()) == 2 and self.exported(), timeout=20, what="the second export")
         self.assertEqual(set(names), {first, f"记事本备份_{day}_2条 (1).json"})
         self.assertEqual(self.home.read_download(first), text, "the first export stays as it was")
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
 
 
 if __name__ == "__main__":

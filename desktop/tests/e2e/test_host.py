@@ -23,10 +23,6 @@ class HostTestCase(AppTestCase):
         app = self.launch(executable, **kwargs)
         return app
 
-    def close_and_expect_clean_exit(self, app):
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
-
 
 class WindowAndInstances(HostTestCase):
     def test_window_opens_at_its_size_and_a_second_start_adds_no_window(self):
@@ -41,7 +37,7 @@ class WindowAndInstances(HostTestCase):
         self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
         self.assertEqual(visible_windows(), [window])
 
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
         self.assertEqual(visible_windows(), [])
 
     def test_a_start_while_the_window_closes_opens_it_again_afterwards(self):
@@ -52,7 +48,7 @@ class WindowAndInstances(HostTestCase):
         self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
         app.window = wait_for(visible_windows, what="the window again")[0]
         self.assertIsNone(app.process.poll(), "the first process carries on as the new instance")
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
 
     def test_without_a_session_bus_the_lock_file_keeps_one_instance(self):
         app = self.start(bus=False)
@@ -61,7 +57,7 @@ class WindowAndInstances(HostTestCase):
         self.assertEqual(second.wait_exit(timeout=20), 0)
         self.assertIn("already running", second.stderr)
         self.assertEqual(visible_windows(), [window])
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
 
 
 class Failures(HostTestCase):
@@ -78,7 +74,7 @@ class Failures(HostTestCase):
         app = self.start(env={"PATH": "/nonexistent"})
         app.wait_window()
         app.wait_painted()
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
         self.assertIn("sandbox is not available", app.stderr)
 
 
@@ -94,7 +90,7 @@ class Bridge(HostTestCase):
         # came before those downloads, and none may have left a file.
         self.assertEqual(sorted(os.listdir(self.home.downloads)),
                          ["note (1).txt", "note.txt", "probe-results.json", "probe.txt"])
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
 
         self.assertEqual(results["location"], "app://localhost/index.html")
         self.assertTrue(results["present"])
@@ -154,7 +150,7 @@ class ClosingLosesNothing(HostTestCase):
         app = self.start()
         app.wait_window()
         app.wait_painted()
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
         for text in texts:
             self.assertIn(text, self.stored_text())
 
@@ -210,7 +206,7 @@ class ClosingLosesNothing(HostTestCase):
         wait_for(lambda: text in self.stored_text(), what="the typed text stored")
         app.press("Return", window=self.ask_to_delete_everything(app))  # OK
         wait_for(lambda: text not in self.stored_text(), what="the deletion stored")
-        self.close_and_expect_clean_exit(app)
+        self.close_cleanly(app)
 
 
 if __name__ == "__main__":

@@ -31,10 +31,6 @@ class HostileDownloads(AppTestCase):
         self.app.wait_window()
         self.app.wait_painted()
 
-    def close_and_expect_clean_exit(self):
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
-
     def downloads(self):
         return sorted(os.listdir(self.home.downloads))
 
@@ -55,7 +51,7 @@ class HostileDownloads(AppTestCase):
                             what="the export")
         self.assertEqual(len(exported), 1, exported)
         self.assertTrue(exported[0].endswith(".json"), exported)
-        self.close_and_expect_clean_exit()
+        self.close_cleanly(self.app)
         self.assertEqual(self.downloads(), sorted(BACKUPS + exported))
 
     def test_a_fifo_in_place_of_the_backup_holds_up_neither_the_start_nor_the_close(self):
@@ -69,7 +65,7 @@ class HostileDownloads(AppTestCase):
         # The backup, not local storage: WebKit writes that to disk later.
         (first,) = json.loads(backup)
         self.assertEqual(first["name"], "新记事")
-        self.close_and_expect_clean_exit()
+        self.close_cleanly(self.app)
 
 
 if __name__ == "__main__":

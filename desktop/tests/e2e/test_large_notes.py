@@ -21,10 +21,6 @@ class NotesPastTheQuota(AppTestCase):
         app.wait_painted()
         return app
 
-    def close(self, app):
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
-
     def backup_text(self):
         return self.home.read_download("notepad_data.json") or ""
 
@@ -45,7 +41,7 @@ class NotesPastTheQuota(AppTestCase):
             wait_for(self.backup_text, timeout=90, what="the list read and written out")
             self.type_into_open_note(app, text)
             wait_for(lambda: text in self.backup_text(), timeout=60, what="the typed text in the backup")
-            self.close(app)
+            self.close_cleanly(app)
 
             stored = self.home.read_local_storage()
             self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
@@ -56,7 +52,7 @@ class NotesPastTheQuota(AppTestCase):
         app = self.start()
         backup = wait_for(lambda: texts[-1] in self.backup_text() and self.backup_text(), timeout=90,
                           what="the notes written out from the database")
-        self.close(app)
+        self.close_cleanly(app)
         small, big = json.loads(backup)
         self.assertEqual([small["id"], big["id"]], ["f_1_small", "f_2_big"])
         for text in texts:

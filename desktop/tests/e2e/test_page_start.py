@@ -17,8 +17,7 @@ class PageStart(AppTestCase):
         self.app = self.launch()
         self.app.wait_window()
         value = wait_for(condition, timeout=30, what=what)
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
         return value
 
     def stored_notes(self):

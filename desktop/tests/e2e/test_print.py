@@ -45,5 +45,4 @@ class Print(AppTestCase):
         pdf = os.path.join(self.out, "Minutes.pdf")
         wait_for(lambda: os.path.exists(pdf) and pdf_text(pdf), what="the PDF written")
         self.assertEqual(pdf_text(pdf), ["MinutesPRINTEDBODY line"])
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
+        self.close_cleanly(app)

@@ -50,8 +50,7 @@ class SharedBackupFolder(AppTestCase):
         self.app.edit_open_note()
         self.app.type_text(text)
         wait_for(lambda: text in contents(home)[0][1], what="the typed text stored")
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
 
     def test_each_profile_holds_every_edit_of_both(self):
         # Each edits what the other wrote: plain newer versions.
@@ -85,8 +84,7 @@ class SharedBackupFolder(AppTestCase):
         wait_for(lambda: [n for n, _ in contents(self.first)] == merged, what="the copy merged into the notes")
         wait_for(lambda: [n["id"] for n in json.loads(self.first.read_download("notepad_data.json"))] == merged,
                  what="what the copy lacked written back")
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
 
 
 if __name__ == "__main__":

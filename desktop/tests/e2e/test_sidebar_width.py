@@ -34,10 +34,6 @@ class SidebarWidth(AppTestCase):
         wait_for(lambda: self.home.read_download("notepad_data.json"), what="the page's start")
         self.width = window_geometry(self.window)[2]
 
-    def stop(self):
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0)
-
     def colour(self, x, y):
         return self.x11.colour(self.window, x, y)
 
@@ -72,7 +68,7 @@ class SidebarWidth(AppTestCase):
                                (self.width * 0.05, self.width * 0.25), (self.width * 0.4, self.width * 0.4)):
             self.drag_edge(round(to_x))
             self.wait_edge(round(expected), f"the edge after a drag to {round(to_x)}")
-        self.stop()
+        self.close_cleanly(self.app)
 
         self.start()
         self.wait_edge(round(self.width * 0.4), "the stored width after the restart")

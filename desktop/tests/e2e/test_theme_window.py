@@ -39,8 +39,7 @@ class ThemeWindow(AppTestCase):
         light = [frame for frame in before_page if any(max(channels(p)) >= DARK_LIMIT for p in frame)]
         self.assertEqual(len(light), 0, f"{len(light)} of {len(before_page)} frames before the page drew had "
                          f"light pixels, first {['%06x' % p for p in sorted(set(light[0]))][:4] if light else ''}")
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
 
     def test_the_page_leaves_its_theme_in_the_host_configuration(self):
         self.home.write_host_config({"theme": "light", "window": {"width": 1200, "height": 800, "maximized": False}})
@@ -49,8 +48,7 @@ class ThemeWindow(AppTestCase):
         self.app.wait_window()
         wait_for(lambda: self.home.read_host_config().get("theme") == "dark", what="the dark theme kept")
         self.assertEqual(self.home.read_host_config()["window"]["width"], 1200)
-        self.app.close()
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr)
+        self.close_cleanly(self.app)
 
 
 if __name__ == "__main__":

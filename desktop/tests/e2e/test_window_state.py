@@ -18,10 +18,6 @@ class WindowState(AppTestCase):
         app.wait_window()
         return app
 
-    def stop(self, app):
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, app.stderr)
-
     def maximized(self, window):
         state = window_property(window, "_NET_WM_STATE")
         return all(s in state for s in MAXIMIZED)
@@ -31,14 +27,14 @@ class WindowState(AppTestCase):
         xdotool("windowsize", str(app.window), "900", "700")
         xdotool("windowmove", str(app.window), "150", "120")
         wait_for(lambda: window_geometry(app.window) == (150, 120, 900, 700), what="the window moved and resized")
-        self.stop(app)
+        self.close_cleanly(app)
         self.assertEqual(self.home.read_config()["window"],
                          {"width": 900, "height": 700, "x": 150, "y": 120, "maximized": False})
 
         app = self.start()
         self.assertEqual(window_geometry(app.window), (150, 120, 900, 700))
         self.assertFalse(self.maximized(app.window))
-        self.stop(app)
+        self.close_cleanly(app)
 
     def test_a_maximised_window_starts_maximised_keeping_its_unmaximised_size(self):
         kept = {"width": 900, "height": 700, "x": 150, "y": 120, "maximized": True}
@@ -49,7 +45,7 @@ class WindowState(AppTestCase):
         xdotool("windowsize", str(app.window), "1600", "1000")
         xdotool("windowmove", str(app.window), "0", "0")
         wait_for(lambda: window_geometry(app.window) == (0, 0, 1600, 1000), what="the window filling the screen")
-        self.stop(app)
+        self.close_cleanly(app)
         self.assertEqual(self.home.read_config()["window"], kept)
 
     def test_a_position_off_every_monitor_is_left_to_the_system(self):
@@ -60,5 +56,5 @@ class WindowState(AppTestCase):
         self.assertEqual((width, height), (800, 660))
         self.assertLess(x, 1600)
         self.assertLess(y, 1000)
-        self.stop(app)
+        self.close_cleanly(app)
         self.assertEqual(self.home.read_config()["theme"], "dark", "the other keys are kept")
