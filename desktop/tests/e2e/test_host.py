@@ -40,12 +40,18 @@ class WindowAndInstances(HostTestCase):
         self.close_cleanly(app)
         self.assertEqual(visible_windows(), [])
 
+    @unittest.skipUnless(PROBE, "NP_PROBE_EXE not set")
     def test_a_start_while_the_window_closes_opens_it_again_afterwards(self):
-        app = self.start()
+        hold = self.home.download_path("hold-close.txt")
+        with open(hold, "w", encoding="utf-8"):
+            pass  # the probe page's flush waits while this is there
+        app = self.start(PROBE)
         app.wait_window()
+        wait_for(lambda: self.home.read_download("probe-results.json"), what="the probe page running")
         app.close()
-        second = self.start()
+        second = self.start(PROBE)
         self.assertEqual(second.wait_exit(timeout=20), 0, second.stderr)
+        os.remove(hold)
         app.window = wait_for(visible_windows, what="the window again")[0]
         self.assertIsNone(app.process.poll(), "the first process carries on as the new instance")
         self.close_cleanly(app)
