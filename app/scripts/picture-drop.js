@@ -1,7 +1,8 @@
 // Pictures pasted into the body or dropped onto it go in through the insert
 // road (checked, scaled, framed, one undo step each), at the caret or the
 // drop point, several in the order given. Markup dropped from elsewhere is
-// cleaned like pasted markup, and nothing dropped ever replaces the page.
+// cleaned like pasted markup. Files dropped anywhere else are imported
+// (import-drop.js).
 
 // Set while a drag starts inside the body: moving its own text is the
 // engine's business.
@@ -67,8 +68,11 @@ function pastePictures(e) {
 function dropOntoBody(e) {
   const data = e.dataTransfer;
   if (!data || (dragFromBody && !carriesFiles(data))) return;
+  // Outside edit mode, files go on to be imported as notes.
+  if (!editMode && carriesFiles(data)) return;
   e.preventDefault();
   if (!editMode) return;
+  e.stopPropagation();
   const at = bodyRangeAtPoint(e.clientX, e.clientY);
   if (data.files && data.files.length) {
     insertPicturesAt(Array.from(data.files), at);
@@ -86,10 +90,3 @@ function dropOntoBody(e) {
 contentEditor.addEventListener('dragstart', function () { dragFromBody = true; });
 contentEditor.addEventListener('dragend', function () { dragFromBody = false; });
 contentEditor.addEventListener('drop', dropOntoBody);
-// Outside the body a dropped file would replace the page in a browser.
-document.addEventListener('dragover', function (e) {
-  if (carriesFiles(e.dataTransfer)) e.preventDefault();
-});
-document.addEventListener('drop', function (e) {
-  if (carriesFiles(e.dataTransfer)) e.preventDefault();
-});

@@ -8,6 +8,7 @@ const { useApp, chromiumOpener } = require('../drivers/harness');
 const { imageFailed, waitInPage } = require('./fixture');
 const { defineHtmlImportTests } = require('./import-html-cases');
 const { defineEncodingImportTests } = require('./import-encoding-cases');
+const { defineDropImportTests } = require('./import-drop-cases');
 const { note, storedNotes, openSidebar, listedIds, exportAndDownload } = require('./sidebar-fixture');
 
 // A 2x1 PNG, the picture of a note.
@@ -198,6 +199,7 @@ test.describe('HTML files and encodings', () => {
   const open = chromiumOpener(useApp(test));
   defineHtmlImportTests(test, open);
   defineEncodingImportTests(test, open);
+  defineDropImportTests(test, open);
 });
 
 test.describe('hostile and broken files', () => {
