@@ -19,7 +19,9 @@
    A note the other side moved later goes after the note before it there.
 
    Categories are names without times: the two lists are joined, except a
-   name whose latest logged event, wherever it was made, is its removal.
+   name whose latest logged event, wherever it was made, is its removal,
+   and with a name whose latest event is its making though neither list
+   has it.
    The events travel in the deletions file beside the notes' deletions, as
    {category, deletedAt} and {category, addedAt}. */
 
@@ -138,9 +140,13 @@ function mergeCategories(local, other, max, events) {
     return !!e && e.removed;
   };
   const names = local.filter((c) => !removed(c));
-  other.forEach((c) => {
+  const add = (c) => {
     if (names.indexOf(c) < 0 && !removed(c) && names.length < max) names.push(c);
-  });
+  };
+  other.forEach(add);
+  // A name made on a machine whose categories file another's stale copy
+  // has since replaced still stands in the log.
+  if (events) events.forEach((e, name) => add(name));
   return names;
 }
 

@@ -1,5 +1,5 @@
 // Categories: the filter drop-down of the sidebar (which notes are listed,
-// adding and removing categories) and the editor's category pop-up (filing
+// adding, renaming and removing categories) and the editor's category pop-up (filing
 // the open note).
 
 let categories = [];
@@ -50,22 +50,36 @@ function buildDropdownRow(entry, disabled) {
   row.appendChild(label);
   if (!disabled) row.addEventListener('click', function () { setCategoryFilter(entry.key); });
   if (entry.deletable) {
-    const del = document.createElement('span');
-    del.className = 'dropdown-item-del' + (disabled ? ' disabled' : '');
-    del.textContent = '×';
-    del.title = '删除分类';
-    del.setAttribute('role', 'menuitem');
-    del.setAttribute('aria-label', '删除分类「' + entry.label + '」');
-    if (disabled) del.setAttribute('aria-disabled', 'true');
-    if (!disabled) {
-      del.addEventListener('click', function (e) {
-        e.stopPropagation();
-        removeCategory(entry.key);
-      });
-    }
-    row.appendChild(del);
+    row.appendChild(buildRowAction(entry, disabled, CATEGORY_RENAME_ACTION));
+    row.appendChild(buildRowAction(entry, disabled, CATEGORY_DELETE_ACTION));
   }
   return row;
+}
+
+// A category row's own buttons, beside its label.
+const CATEGORY_RENAME_ACTION = {
+  className: 'dropdown-item-rename', title: '重命名分类', run: renameCategory,
+  icon: '<svg class="icon" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.2" ' +
+    'stroke-linecap="round" stroke-linejoin="round"><path d="M4 20h4L19 9l-4-4L4 16v4z"/></svg>',
+};
+const CATEGORY_DELETE_ACTION = { className: 'dropdown-item-del', title: '删除分类', run: removeCategory, text: '×' };
+
+function buildRowAction(entry, disabled, action) {
+  const button = document.createElement('span');
+  button.className = 'dropdown-item-action ' + action.className + (disabled ? ' disabled' : '');
+  if (action.icon) button.innerHTML = action.icon;
+  else button.textContent = action.text;
+  button.title = action.title;
+  button.setAttribute('role', 'menuitem');
+  button.setAttribute('aria-label', action.title + '「' + entry.label + '」');
+  if (disabled) button.setAttribute('aria-disabled', 'true');
+  if (!disabled) {
+    button.addEventListener('click', function (e) {
+      e.stopPropagation();
+      action.run(entry.key);
+    });
+  }
+  return button;
 }
 
 function renderCategoryBar() {
@@ -129,6 +143,29 @@ function removeCategory(name) {
     currentCategoryFilter = '__all__';
     appRoot.classList.remove('trash-view');
   }
+  notesChanged();
+  updateCategoryToggleLabel();
+}
+
+// The new name takes the old one's place in the list and its notes, trashed
+// ones too; each note's new category travels to other machines as filing
+// it by hand does, and the old name's removal as a removal does.
+function renameCategory(name) {
+  if (categories.indexOf(name) === -1) return;
+  const answer = prompt('重命名分类「' + name + '」', name);
+  const to = answer == null ? '' : String(answer).trim();
+  if (!to || to === name || isViewKey(to)) return;
+  if (categories.indexOf(to) !== -1) {
+    failureToast('已有分类「' + to + '」');
+    return;
+  }
+  categories = categories.map(function (c) { return c === name ? to : c; });
+  saveCategories();
+  recordCategoryEvent(name, true);
+  recordCategoryEvent(to, false);
+  const filed = files.filter(function (f) { return f.category === name; }).map(function (f) { return f.id; });
+  changeFileFields(filed, { category: to, updated: Date.now() });
+  if (currentCategoryFilter === name) currentCategoryFilter = to;
   notesChanged();
   updateCategoryToggleLabel();
 }

@@ -126,6 +126,15 @@ test.describe('merging the backup at start-up', () => {
     assert.strictEqual(await storedText(page, 'notepad_categories_v1'), '["Work","Mine","Home","Trip"]');
   });
 
+  test('the log decides a name: made, it stands though a stale categories file lacks it; removed, it goes', async () => {
+    const now = Date.now();
+    const host = backupFolder({ notes: [note('a')],
+      deleted: [{ category: 'Trip', addedAt: now - 1000 }, { category: 'Old', deletedAt: now - 1000 }] });
+    host.downloads.set('notepad_categories.json', JSON.stringify(['Work', 'Old']));
+    const { page } = await openPage(app, { host, notes: [note('a')], categories: ['Work'] });
+    await eventually(async () => (await storedText(page, 'notepad_categories_v1')) === '["Work","Trip"]', 'the log applied');
+  });
+
   test('a first merge that replaces local notes keeps them aside; later ones do not', async () => {
     const host = backupFolder({ notes: [note('a', { updated: T3, title: 'THEIRS' })] });
     const { page } = await openPage(app, { host, time: NOW, notes: [note('a', { updated: T1, title: 'MINE' })] });
@@ -329,6 +338,20 @@ test.describe('two profiles sharing one backup folder', () => {
     await b.click('#categoryDropdownAdd');
     await flushed(b);
     await merged(a, 'made again there', async () => (await cats(a)).join() === '生活,工作');
+  });
+
+  test('a category renamed on one side is renamed on the other, with its notes', async () => {
+    const cats = (page) => storedText(page, 'notepad_categories_v1').then((text) => JSON.parse(text || '[]').sort().join());
+    const { a, b } = await twoProfiles([note('n1', { category: '工作' }), note('n2', { category: '生活' })],
+      ['工作', '生活']);
+    await eventually(async () => (await cats(b)) === '工作,生活', 'the categories restored there');
+
+    answerDialogs(a, '项目');
+    await openDropdown(a);
+    await a.click('.dropdown-item:has-text("工作") .dropdown-item-rename');
+    await a.evaluate(() => window.__notepad.flush());
+    await merged(b, 'the rename there', async () => (await cats(b)) === '生活,项目');
+    assert.deepStrictEqual((await storedNotes(b)).map((f) => [f.id, f.category]), [['n1', '项目'], ['n2', '生活']]);
   });
 
   test('a pin travels with its own time: no edit, no conflict, the later pin or unpin holds on both', async () => {

@@ -103,6 +103,40 @@ test.describe('category filter drop-down', () => {
     await context.close();
   });
 
+  test('renaming keeps the place, the notes and the filter; a cancel, the same or a taken name change nothing', async () => {
+    const notes = [
+      note('a', { category: '工作', updated: 5 }),
+      note('t', { category: '工作', updated: 5, trashed: true, trashedAt: Date.now() }),
+      note('b', { category: '生活', updated: 5 }),
+    ];
+    const { page, context } = await openSidebar(app, { notes, categories: ['工作', '生活'] });
+    const messages = answerDialogs(page, [null, '工作', '生活', '  项目  ']);
+    await chooseFilter(page, '工作');
+    await page.click('.file-item[data-id="a"]');
+    await openDropdown(page);
+    const rename = '.dropdown-item:has-text("工作") .dropdown-item-rename';
+    for (let i = 0; i < 3; i++) await page.click(rename);
+    assert.deepStrictEqual(messages, Array(3).fill('重命名分类「工作」'));
+    assert.strictEqual(await page.textContent('#toast'), '已有分类「生活」');
+    assert.deepStrictEqual(await storedCategories(page), ['工作', '生活']);
+    assert.ok((await storedNotes(page)).every((f) => f.updated === 5));
+
+    await page.click(rename);
+    assert.deepStrictEqual(await storedCategories(page), ['项目', '生活']);
+    assert.deepStrictEqual((await dropdownRows(page)).map((r) => [r.label, r.active]),
+      [['所有', false], ['项目', true], ['生活', false], ['废纸篓', false]]);
+    assert.strictEqual(await page.textContent('#categorySelectLabel'), '项目');
+    assert.deepStrictEqual(await listedIds(page), ['a']);
+    assert.strictEqual(await toggleText(page), '项目 ▾');
+    // Each note's new category is a change of its own, to travel as one.
+    const stored = await storedNotes(page);
+    assert.deepStrictEqual(stored.map((f) => [f.id, f.category, f.updated > 5]),
+      [['a', '项目', true], ['t', '项目', true], ['b', '生活', false]]);
+    const log = await page.evaluate(() => JSON.parse(localStorage.getItem('notepad_category_log_v1')));
+    assert.deepStrictEqual(log.map((e) => [e.category, 'deletedAt' in e]).sort(), [['工作', true], ['项目', false]]);
+    await context.close();
+  });
+
   test('adding from the trash view shows the new empty category; an existing name only switches', async () => {
     const notes = [note('a', { category: '工作' }), note('t', { trashed: true, trashedAt: Date.now() })];
     const { page, context } = await openSidebar(app, { notes, categories: ['工作'] });

@@ -106,7 +106,7 @@ async function tabAround(d) {
 function auditControls() {
   const CONTROLS = 'button, input:not([type="file"]), select, textarea, [role="option"], [role="radio"], ' +
     '[role="button"], [role="menuitem"], [role="menuitemradio"], [role="separator"], .file-item, .font-item, ' +
-    '.color-item, .text-type-item, .format-item, .size-opt, .dropdown-item-label, .dropdown-item-del, ' +
+    '.color-item, .text-type-item, .format-item, .size-opt, .dropdown-item-label, .dropdown-item-action, ' +
     '.category-dropdown-add, .category-list-item, .resize-handle';
   const GROUPS = '[role="listbox"], [role="radiogroup"], [role="toolbar"], [role="menu"]';
   const IMPLICIT = { BUTTON: 'button', SELECT: 'combobox', TEXTAREA: 'textbox' };
