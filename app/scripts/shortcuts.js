@@ -14,6 +14,7 @@ const SHORTCUTS = [
   { combos: [{ mod: true, shift: true, key: 'f' }], label: '搜索记事', run: focusSidebarSearch },
   { combos: [{ mod: true, key: 'p' }], label: '打印记事', run: printByKey },
   { combos: [{ mod: true, shift: true, key: 'e' }], label: '导出记事', run: exportByKey },
+  { combos: [{ mod: true, key: 'o' }], label: '导入记事', run: importByKey },
   { combos: [{ key: 'f1' }, { mod: true, key: '/' }], label: '快捷键一览', run: openHelpSheet },
   { combos: [{ key: 'escape' }], label: '关闭面板或对话框，退出多选' },
   { combos: [{ alt: true, key: 'arrowup' }, { alt: true, key: 'arrowdown' }], label: '在记事列表中上移 / 下移记事' },
@@ -81,6 +82,13 @@ function printByKey() {
 // Without ids the export takes the selected notes, or every note outside the trash.
 function exportByKey() {
   exportFiles();
+  return true;
+}
+
+// The import button's chooser, which multi-selection makes inert.
+function importByKey() {
+  if (selectionMode) return false;
+  importBtn.click();
   return true;
 }
 

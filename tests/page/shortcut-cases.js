@@ -159,6 +159,21 @@ function shortcutCases() {
       },
     },
     {
+      name: 'Ctrl+O opens the import chooser, except in selection, where the import button is off too',
+      steps: async (d) => {
+        await d.evaluate(() => {
+          window.__chosen = 0;
+          document.getElementById('filePicker').click = () => { window.__chosen += 1; };
+          return null;
+        });
+        await d.press('Control+o');
+        assert.strictEqual(await d.evaluate(() => window.__chosen), 1);
+        await enterSelection(d);
+        await d.press('Control+o');
+        assert.strictEqual(await d.evaluate(() => window.__chosen), 1);
+      },
+    },
+    {
       name: 'F1 and Ctrl+/ open the help sheet listing every shortcut; Escape or the key again closes only the sheet',
       steps: async (d) => {
         await enterSelection(d);
@@ -166,7 +181,7 @@ function shortcutCases() {
         const sheet = await d.evaluate(() => Array.from(document.querySelectorAll('#helpList dt'),
           (dt) => dt.textContent + '=' + dt.nextElementSibling.textContent));
         assert.deepStrictEqual(sheet, [
-          'CtrlN=新建记事', 'CtrlF=在记事中查找', 'CtrlShiftF=搜索记事', 'CtrlP=打印记事', 'CtrlShiftE=导出记事',
+          'CtrlN=新建记事', 'CtrlF=在记事中查找', 'CtrlShiftF=搜索记事', 'CtrlP=打印记事', 'CtrlShiftE=导出记事', 'CtrlO=导入记事',
           'F1Ctrl/=快捷键一览', 'Esc=关闭面板或对话框，退出多选',
           'Alt↑Alt↓=在记事列表中上移 / 下移记事', 'AltShift→AltShift←=放大 / 缩小光标旁的图片',
           'EnterShiftEnter=查找时到下一处 / 上一处',
