@@ -163,10 +163,18 @@ function openEveryNote() {
   return ids.length;
 }
 
-function importFiles(files) {
+// Imports `files` as chosen in the import chooser or, with `dropped`, as
+// dropped onto the note list.
+function importFiles({ files, dropped }) {
   document.getElementById('toast').textContent = '';
   const dt = new DataTransfer();
   files.forEach((f) => dt.items.add(new File([f.text], f.name)));
+  if (dropped) {
+    const drop = new Event('drop', { bubbles: true, cancelable: true });
+    Object.defineProperty(drop, 'dataTransfer', { value: dt });
+    document.getElementById('fileList').dispatchEvent(drop);
+    return;
+  }
   const picker = document.getElementById('filePicker');
   picker.files = dt.files;
   picker.dispatchEvent(new Event('change'));
@@ -186,11 +194,21 @@ function editOpenNote() {
   return document.getElementById('app').classList.contains('editing');
 }
 
-function pasteFlavours(flavours) {
+// Pastes the clipboard `flavours` into the body or, with `dropped`, drops
+// them onto it.
+function pasteFlavours({ flavours, dropped }) {
   const dt = new DataTransfer();
   for (const [type, value] of Object.entries(flavours)) dt.setData(type, value);
-  const e = new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true });
-  document.getElementById('contentEditor').dispatchEvent(e);
+  const ed = document.getElementById('contentEditor');
+  let e;
+  if (dropped) {
+    const box = ed.getBoundingClientRect();
+    e = new Event('drop', { bubbles: true, cancelable: true });
+    Object.defineProperties(e, { dataTransfer: { value: dt }, clientX: { value: box.left + 4 }, clientY: { value: box.top + 4 } });
+  } else {
+    e = new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true });
+  }
+  ed.dispatchEvent(e);
   return e.defaultPrevented;
 }
 
@@ -256,34 +274,38 @@ function defineHostileTests(test, start) {
     assert.deepStrictEqual([o2.trashed, o2.pinned, o2.trashedAt, stored[0].updated], [false, undefined, undefined, 2000]);
   });
 
-  test('import of HTML files and JSON lists', async () => {
-    await open(START);
-    const files = HOSTILE.map(([what, html], i) => ({
-      name: `h${i}.html`,
-      text: `<!DOCTYPE html><html><head><title>h${i}</title><meta http-equiv="refresh" content="0;url=/beacon/head"></head><body>${html}</body></html>`,
-    })).concat([
-      { name: 'list.json', text: JSON.stringify({ files: HOSTILE.map(([what, html]) => ({ title: what, content: html })).concat(ODD_RECORDS) }) },
-      { name: 'loose.json', text: JSON.stringify(HOSTILE.map(([what, html]) => ({ title: what, html }))) },
-    ]);
-    await env.b.evaluate(importFiles, files);
-    const toast = await until(() => /导入/.test(document.getElementById('toast').textContent) && document.getElementById('toast').textContent, null, 'the import toast');
-    assert.strictEqual(toast, '成功导入 ' + (HOSTILE.length * 3 + ODD_RECORDS.length) + ' 条记事');
-    const stored = await assertHarmless('import');
-    assert.deepStrictEqual(stored.find((f) => f.id === 'local').content, LOCAL.content);
-    assert.ok(stored.some((f) => f.title === '7' && f.content === '42'), 'a number is written out');
-    assert.ok(stored.some((f) => f.title === 'proto' && f.content === ''), 'a prototype key is no field');
-  });
+  for (const [road, dropped] of [['import of HTML files and JSON lists', false], ['HTML files and JSON lists dropped', true]]) {
+    test(road, async () => {
+      await open(START);
+      const files = HOSTILE.map(([what, html], i) => ({
+        name: `h${i}.html`,
+        text: `<!DOCTYPE html><html><head><title>h${i}</title><meta http-equiv="refresh" content="0;url=/beacon/head"></head><body>${html}</body></html>`,
+      })).concat([
+        { name: 'list.json', text: JSON.stringify({ files: HOSTILE.map(([what, html]) => ({ title: what, content: html })).concat(ODD_RECORDS) }) },
+        { name: 'loose.json', text: JSON.stringify(HOSTILE.map(([what, html]) => ({ title: what, html }))) },
+      ]);
+      await env.b.evaluate(importFiles, { files, dropped });
+      const toast = await until(() => /导入/.test(document.getElementById('toast').textContent) && document.getElementById('toast').textContent, null, 'the import toast');
+      assert.strictEqual(toast, '成功导入 ' + (HOSTILE.length * 3 + ODD_RECORDS.length) + ' 条记事');
+      const stored = await assertHarmless(road);
+      assert.deepStrictEqual(stored.find((f) => f.id === 'local').content, LOCAL.content);
+      assert.ok(stored.some((f) => f.title === '7' && f.content === '42'), 'a number is written out');
+      assert.ok(stored.some((f) => f.title === 'proto' && f.content === ''), 'a prototype key is no field');
+    });
+  }
 
-  for (const [road, flavour] of [
+  for (const [road, flavour, dropped] of [
     ['paste of HTML', (html) => ({ 'text/html': html, 'text/plain': 'plain' })],
     ['paste of a table', (html) => ({ 'text/html': `<table onclick="${PWN}"><tr><td>${html}</td></tr></table>`, 'text/plain': 'plain' })],
+    ['drop of HTML onto the body', (html) => ({ 'text/html': html, 'text/plain': 'plain' }), true],
   ]) {
     test(road, async () => {
       await open(START);
       await until(() => document.querySelector('.file-item.active'), null, 'the open note');
       assert.ok(await env.b.evaluate(editOpenNote), 'edit mode');
       for (const [what, html] of HOSTILE) {
-        assert.strictEqual(await env.b.evaluate(pasteFlavours, flavour(html)), true, what + ': the page took the paste');
+        assert.strictEqual(await env.b.evaluate(pasteFlavours, { flavours: flavour(html), dropped: !!dropped }), true,
+          what + ': the page took the ' + (dropped ? 'drop' : 'paste'));
       }
       await eventually(async () => (await storedNotes(env.b))[0].content !== LOCAL.content, 'the pasted note stored', 30000);
       await assertHarmless(road);
@@ -295,7 +317,7 @@ function defineHostileTests(test, start) {
     await open(START, { 'notepad_data.json': JSON.stringify([made]) });
     await until(() => document.querySelector('.file-item[data-id="made"]'), null, 'the restored note');
     assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'restore');
-    await env.b.evaluate(importFiles, [{ name: 'made.json', text: JSON.stringify([{ title: 'm', content: EDITOR_MADE }]) }]);
+    await env.b.evaluate(importFiles, { files: [{ name: 'made.json', text: JSON.stringify([{ title: 'm', content: EDITOR_MADE }]) }] });
     await until(() => /导入/.test(document.getElementById('toast').textContent), null, 'the import toast');
     assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'import');
     assert.strictEqual(await env.b.evaluate(() => document.getElementById('contentEditor').innerHTML), EDITOR_MADE, 'shown');
