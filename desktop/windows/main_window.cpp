@@ -217,6 +217,13 @@ HRESULT configure(ICoreWebView2* view) {
   settings->put_IsStatusBarEnabled(FALSE);
   settings->put_AreDevToolsEnabled(FALSE);
   settings->put_AreHostObjectsAllowed(FALSE);
+  // A browser's keys (F5 and Ctrl+R reloading the page, F3's find bar, the
+  // zoom keys) are not this window's; the editing keys stay. Runtimes older
+  // than the setting keep them.
+  ComPtr<ICoreWebView2Settings3> settings3;
+  if (SUCCEEDED(settings->QueryInterface(ICoreWebView2Settings3::iid, reinterpret_cast<void**>(settings3.GetAddressOf())))) {
+    settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+  }
   return S_OK;
 }
 

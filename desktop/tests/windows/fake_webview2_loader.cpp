@@ -207,7 +207,7 @@ struct ICoreWebView2EnvironmentStubs : Unknown<ICoreWebView2Environment5> {
   bool also(REFIID riid) override { return riid == ICoreWebView2Environment::iid; }
 };
 
-struct ICoreWebView2SettingsStubs : Unknown<ICoreWebView2Settings> {
+struct ICoreWebView2SettingsStubs : Unknown<ICoreWebView2Settings3> {
   HRESULT STDMETHODCALLTYPE get_IsScriptEnabled() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled() override { return E_NOTIMPL; }
@@ -226,6 +226,10 @@ struct ICoreWebView2SettingsStubs : Unknown<ICoreWebView2Settings> {
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_UserAgent() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_UserAgent() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL) override { return E_NOTIMPL; }
 };
 
 struct ICoreWebView2NavigationStartingEventArgsStubs : Unknown<ICoreWebView2NavigationStartingEventArgs> {
@@ -277,8 +281,14 @@ struct ICoreWebView2ProcessFailedEventArgsStubs : Unknown<ICoreWebView2ProcessFa
 };
 
 struct Settings : ICoreWebView2SettingsStubs {
+  bool browser_keys_off = false;
+  bool also(REFIID riid) override { return riid == ICoreWebView2Settings::iid || riid == ICoreWebView2Settings2::iid; }
   HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) override {
     expect(!enabled, "the web view's own script dialogs are off");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL enabled) override {
+    browser_keys_off = !enabled;
     return S_OK;
   }
 };
@@ -751,6 +761,7 @@ HRESULT Controller::Close() {
   expect(!saved_file.empty() && DeleteFileW(saved_file.c_str()), "the saved file was there");
   expect(DeleteFileW(backup_file.c_str()), "the other writer's backup was there");
   expect(view.backup_tells == 1, "the page was told once");
+  expect(view.settings.browser_keys_off, "the browser's own keys (reload, find bar, zoom) are off");
   note("the view is closed after the page's flush");
   // The browser process ends once its last view has closed, the shell's sign
   // that the profile's storage is written.
