@@ -1,27 +1,53 @@
 // Files dropped onto the window anywhere but a body being edited become
 // notes, as if chosen with the import button: the chooser offers JSON, a
 // drop takes text and HTML files as well. Pictures belong in a body, and
-// nothing dropped ever replaces the page.
+// nothing dropped ever replaces the page. WebKitGTK hands a page neither
+// the contents nor the addresses of files dropped from another program,
+// only an address list it may not read: such a drop says how to import
+// them instead.
 
 const DROP_PICTURES_HINT = '图片请在编辑正文时拖入正文';
+const DROP_UNREADABLE = '无法读取拖入的文件，请用“导入记事”按钮（Ctrl+O）选择';
 
 function isPictureFile(file) {
   return /^image\//i.test(file.type || '');
 }
 
+function carriesAddresses(dataTransfer) {
+  return !!dataTransfer && Array.prototype.indexOf.call(dataTransfer.types || [], 'text/uri-list') >= 0;
+}
+
+// A field of its own takes dropped text.
+function takesDroppedText(target) {
+  return !!(target && target.closest && target.closest('input, textarea'));
+}
+
+// Whether the addresses dropped name local files: file: addresses, or
+// none the page may read (WebKitGTK withholds those of files).
+function namesLocalFiles(dataTransfer) {
+  const lines = readClipboard(dataTransfer, 'text/uri-list').split(/\r?\n/)
+    .filter((line) => line && line[0] !== '#');
+  return lines.every((line) => /^file:/i.test(line));
+}
+
+function takesDrop(e) {
+  return (carriesFiles(e.dataTransfer) || carriesAddresses(e.dataTransfer)) && !takesDroppedText(e.target);
+}
+
 // As the import button, which multi-selection makes inert.
 function importDroppedFiles(e) {
-  if (!carriesFiles(e.dataTransfer)) return;
+  if (!takesDrop(e)) return;
   e.preventDefault();
   if (selectionMode || dialogOpen()) return;
   const dropped = Array.from(e.dataTransfer.files || []);
   const notes = dropped.filter((file) => !isPictureFile(file));
   if (notes.length) importChosenFiles(notes);
   else if (dropped.length) toast(DROP_PICTURES_HINT);
+  else if (namesLocalFiles(e.dataTransfer)) failureToast(DROP_UNREADABLE);
 }
 
 document.addEventListener('dragover', function (e) {
-  if (!carriesFiles(e.dataTransfer)) return;
+  if (!takesDrop(e)) return;
   e.preventDefault();
   e.dataTransfer.dropEffect = 'copy';
 });

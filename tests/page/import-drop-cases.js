@@ -11,6 +11,7 @@ const SHOPPING = { name: '购物清单.txt', type: 'text/plain', text: '牛奶\n
 const WEB_PAGE = { name: 'page.html', type: 'text/html', text: '<html><title>网页</title><p>段落</p></html>' };
 const PHOTO = { name: 'photo.png', type: 'image/png', text: 'never read' };
 const PICTURES_HINT = '图片请在编辑正文时拖入正文';
+const UNREADABLE = '无法读取拖入的文件，请用“导入记事”按钮（Ctrl+O）选择';
 
 // In the page: starts multi-selection with the first row, from the keyboard.
 function startSelecting() {
@@ -20,29 +21,37 @@ function startSelecting() {
   return document.getElementById('app').classList.contains('selecting');
 }
 
-// In the page: drops `files` onto the element `at`; answers whether the
-// page kept the drop from the engine (which would open the file instead).
-function dropFiles({ at, files }) {
+// In the page: drops `files` onto the element `at`, or only `uris`, the
+// addresses WebKitGTK gives a page for files dropped from another program;
+// answers whether the page kept the drop from the engine (which would open
+// the file or address instead).
+function dropFiles({ at, files, uris }) {
   document.getElementById('toast').textContent = '';
   const dt = new DataTransfer();
-  for (const f of files) dt.items.add(new File([f.text], f.name, { type: f.type }));
+  for (const f of files || []) dt.items.add(new File([f.text], f.name, { type: f.type }));
+  if (uris !== undefined) dt.setData('text/uri-list', uris);
   const event = new Event('drop', { bubbles: true, cancelable: true });
   Object.defineProperty(event, 'dataTransfer', { value: dt });
   document.querySelector(at).dispatchEvent(event);
   return event.defaultPrevented;
 }
 
-// [case, the state the drop meets, where it lands, files, the toast, the
-// notes made as [name, content], first file first]
+// [case, the state the drop meets, where it lands, what it carries, the
+// toast, the notes made as [name, content], first file first]
 const DROPS = [
   ['text and HTML files dropped on the list become notes, pictures among them left out', 'editing', '#fileList',
-    [SHOPPING, WEB_PAGE, PHOTO], '成功导入 2 条记事', [['购物清单', '牛奶<br>面包'], ['网页', '<p>段落</p>']]],
+    { files: [SHOPPING, WEB_PAGE, PHOTO] }, '成功导入 2 条记事', [['购物清单', '牛奶<br>面包'], ['网页', '<p>段落</p>']]],
   ['pictures alone dropped on the list make no note and say where they go', 'viewing', '#fileList',
-    [PHOTO], PICTURES_HINT, []],
+    { files: [PHOTO] }, PICTURES_HINT, []],
   ['a file dropped on a body that is not being edited is imported', 'viewing', '#contentEditor',
-    [SHOPPING], '成功导入 1 条记事', [['购物清单', '牛奶<br>面包']]],
+    { files: [SHOPPING] }, '成功导入 1 条记事', [['购物清单', '牛奶<br>面包']]],
   ['a file dropped on the body being edited is offered to it as a picture, not imported', 'editing', '#contentEditor',
-    [SHOPPING], null, []],
+    { files: [SHOPPING] }, null, []],
+  ['files named only by their addresses say how to import them instead', 'viewing', '#fileList',
+    { uris: 'file:///home/u/%E7%AC%94%E8%AE%B0.txt\r\nfile:///home/u/b.html' }, UNREADABLE, []],
+  // As WebKitGTK drops files from another program: an address list the page may not read.
+  ['files named by an address list the page may not read say so too', 'viewing', '#fileList',
+    { uris: '' }, UNREADABLE, []],
 ];
 
 async function openIn(open, state) {
@@ -65,11 +74,11 @@ function toastShown(d) {
 
 function defineDropImportTests(test, open) {
   test.describe('files dropped onto the window', () => {
-    for (const [name, state, at, files, toast, made] of DROPS) {
+    for (const [name, state, at, carried, toast, made] of DROPS) {
       test(name, async () => {
         const d = await openIn(open, state);
         try {
-          assert.strictEqual(await d.evaluate(dropFiles, { at, files }), true, 'the page keeps the file from the engine');
+          assert.strictEqual(await d.evaluate(dropFiles, { at, ...carried }), true, 'the page keeps the file from the engine');
           const shown = await toastShown(d);
           if (toast) assert.strictEqual(shown, toast);
           else assert.doesNotMatch(shown, /导入/);
@@ -79,6 +88,19 @@ function defineDropImportTests(test, open) {
         }
       });
     }
+
+    test('a link dropped on the list opens nothing and makes no note; the search field takes it as text', async () => {
+      const d = await openIn(open, 'viewing');
+      try {
+        assert.strictEqual(await d.evaluate(dropFiles, { at: '#fileList', uris: 'https://example.org/' }), true);
+        assert.strictEqual(await d.evaluate(dropFiles, { at: '#searchInput', uris: 'https://example.org/' }), false);
+        await new Promise((resolve) => setTimeout(resolve, 600));
+        assert.deepStrictEqual(await madeNotes(d), []);
+        assert.strictEqual(await d.evaluate(() => document.getElementById('toast').textContent), '');
+      } finally {
+        await d.close();
+      }
+    });
 
     test('nothing dropped is imported during multi-selection, as the import button is off', async () => {
       const d = await openIn(open, 'viewing');
