@@ -17,9 +17,9 @@ function carriesAddresses(dataTransfer) {
   return !!dataTransfer && Array.prototype.indexOf.call(dataTransfer.types || [], 'text/uri-list') >= 0;
 }
 
-// A field of its own takes dropped text.
+// A field, or the body being edited, takes dropped text and links itself.
 function takesDroppedText(target) {
-  return !!(target && target.closest && target.closest('input, textarea'));
+  return !!(target && target.closest && target.closest('input, textarea, [contenteditable="true"]'));
 }
 
 // Whether the addresses dropped name local files: file: addresses, or
@@ -31,7 +31,7 @@ function namesLocalFiles(dataTransfer) {
 }
 
 function takesDrop(e) {
-  return (carriesFiles(e.dataTransfer) || carriesAddresses(e.dataTransfer)) && !takesDroppedText(e.target);
+  return carriesFiles(e.dataTransfer) || (carriesAddresses(e.dataTransfer) && !takesDroppedText(e.target));
 }
 
 // As the import button, which multi-selection makes inert.

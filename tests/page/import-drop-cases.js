@@ -102,6 +102,19 @@ function defineDropImportTests(test, open) {
       }
     });
 
+    test('a link moved within the body being edited is left to the engine', async () => {
+      const d = await openIn(open, 'editing');
+      try {
+        await d.evaluate(() => {
+          document.getElementById('contentEditor').dispatchEvent(new Event('dragstart', { bubbles: true }));
+          return null;
+        });
+        assert.strictEqual(await d.evaluate(dropFiles, { at: '#contentEditor', uris: 'https://example.org/' }), false);
+      } finally {
+        await d.close();
+      }
+    });
+
     test('nothing dropped is imported during multi-selection, as the import button is off', async () => {
       const d = await openIn(open, 'viewing');
       try {
