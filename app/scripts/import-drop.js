@@ -3,8 +3,8 @@
 // drop takes text and HTML files as well. Pictures belong in a body, and
 // nothing dropped ever replaces the page. WebKitGTK hands a page neither
 // the contents nor the addresses of files dropped from another program,
-// only an address list it may not read: such a drop says how to import
-// them instead.
+// only an address list it may not read: the desktop host reads such files
+// for the page; elsewhere the drop says how to import them instead.
 
 const DROP_PICTURES_HINT = '图片请在编辑正文时拖入正文';
 const DROP_UNREADABLE = '无法读取拖入的文件，请用“导入记事”按钮（Ctrl+O）选择';
@@ -34,16 +34,40 @@ function takesDrop(e) {
   return carriesFiles(e.dataTransfer) || (carriesAddresses(e.dataTransfer) && !takesDroppedText(e.target));
 }
 
+// Imports the files but pictures; answers whether there were any.
+function importDropped(files) {
+  const notes = files.filter((file) => !isPictureFile(file));
+  if (notes.length) importChosenFiles(notes);
+  else if (files.length) toast(DROP_PICTURES_HINT);
+  return files.length > 0;
+}
+
+// A file as the desktop host read it: { name, type, data (base64) }.
+function hostReadFile(f) {
+  const type = f.type || 'application/octet-stream';
+  const blob = dataUrlToBlob('data:' + type + ';base64,' + f.data);
+  return blob ? new File([blob], f.name, { type: type }) : null;
+}
+
+// The files of the drop the engine gave the page nothing of, as the
+// desktop host read them.
+function importHostReadFiles() {
+  const host = npDesktop();
+  const asked = host ? npInvoke(host, 'dropped_files', {}).then(parseJson, () => null) : Promise.resolve(null);
+  return asked.then((listed) => {
+    const files = (Array.isArray(listed) ? listed : [])
+      .filter((f) => f && typeof f.name === 'string' && typeof f.data === 'string').map(hostReadFile).filter(Boolean);
+    if (!importDropped(files)) failureToast(DROP_UNREADABLE);
+  });
+}
+
 // As the import button, which multi-selection makes inert.
 function importDroppedFiles(e) {
   if (!takesDrop(e)) return;
   e.preventDefault();
   if (selectionMode || dialogOpen()) return;
-  const dropped = Array.from(e.dataTransfer.files || []);
-  const notes = dropped.filter((file) => !isPictureFile(file));
-  if (notes.length) importChosenFiles(notes);
-  else if (dropped.length) toast(DROP_PICTURES_HINT);
-  else if (namesLocalFiles(e.dataTransfer)) failureToast(DROP_UNREADABLE);
+  if (importDropped(Array.from(e.dataTransfer.files || []))) return;
+  if (namesLocalFiles(e.dataTransfer)) importHostReadFiles();
 }
 
 document.addEventListener('dragover', function (e) {

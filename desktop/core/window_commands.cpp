@@ -13,12 +13,13 @@ struct WindowCommand {
   std::vector<std::string_view> keys;  // in the order they are checked
 };
 
-const std::array<WindowCommand, 4>& window_commands() {
-  static const std::array<WindowCommand, 4> table{{
+const std::array<WindowCommand, 5>& window_commands() {
+  static const std::array<WindowCommand, 5> table{{
       {"choose_backup_folder", {}},
       {"reset_backup_folder", {}},
       {"backup_folder", {}},
       {"remember_theme", {"theme"}},
+      {"dropped_files", {}},
   }};
   return table;
 }

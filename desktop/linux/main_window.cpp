@@ -11,6 +11,7 @@
 #include "core/platform_files.h"
 #include "core/remembered_theme.h"
 #include "export_action.h"
+#include "file_drop.h"
 #include "page_flush.h"
 #include "page_policies.h"
 #include "print_dialog.h"
@@ -28,6 +29,7 @@ struct MainWindow {
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
   Bridge* bridge = nullptr;
+  FileDrop* file_drop = nullptr;
   WindowState* window_state = nullptr;
   BackupFolder* backup_folder = open_backup_folder();
   CloseSequence close;
@@ -181,6 +183,10 @@ WebKitWebView* create_view(MainWindow* self, WebKitWebContext* context) {
     if (reply.ok && self->window) paint_theme_background(self->window, self->view, args[0]);
     respond(reply);
   });
+  self->file_drop = watch_file_drops(view);
+  set_window_command(self->bridge, "dropped_files", [self](const std::vector<std::string>&, WindowRespond respond) {
+    respond(read_dropped_files(self->file_drop));
+  });
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, kHardwareAcceleration);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -230,6 +236,7 @@ void free_main_window(MainWindow* self) {
     if (timer) g_source_remove(timer);
   }
   free_bridge(self->bridge);
+  free_file_drop(self->file_drop);
   if (self->window) g_signal_handlers_disconnect_by_data(self->window, self->window_state);
   free_window_state(self->window_state);
   free_backup_folder(self->backup_folder);

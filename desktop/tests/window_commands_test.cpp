@@ -30,7 +30,7 @@ std::string summary(const std::string& answer) {
 
 TEST(WindowCommands, TheirCallsComeBackCheckedForTheShellAndRunNothingOnTheWorker) {
   TempDir downloads;
-  for (const char* name : {"choose_backup_folder", "reset_backup_folder", "backup_folder"}) {
+  for (const char* name : {"choose_backup_folder", "reset_backup_folder", "backup_folder", "dropped_files"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(window_command_keys(name), nullptr);
     const std::string message = std::string(R"({"id":12,"name":")") + name + R"(","args":{"unused":"x"}})";

@@ -1,0 +1,88 @@
+#include "file_drop.h"
+
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+
+namespace notepad::linux_shell {
+
+struct FileDrop {
+  std::vector<std::string> uris;
+  gint64 noted_at = 0;
+};
+
+namespace {
+
+// As the page's own import limit: a larger file would only be refused there.
+constexpr goffset kLargestFile = 30 * 1024 * 1024;
+// The page asks as its drop event comes, right after the drag's data.
+constexpr gint64 kDropAnswerWindowUs = 30 * G_USEC_PER_SEC;
+
+void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
+                           gpointer user) {
+  auto* drop = static_cast<FileDrop*>(user);
+  // A drag begun in this window carries what the page wrote into it: never
+  // files to read.
+  if (gtk_drag_get_source_widget(context)) return;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return;
+  drop->uris.assign(uris, uris + g_strv_length(uris));
+  drop->noted_at = g_get_monotonic_time();
+  g_strfreev(uris);
+}
+
+// One dropped file for the page, or null when it is left out.
+std::optional<nlohmann::json> read_file(const std::string& uri) {
+  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  if (!path) return std::nullopt;
+  std::optional<nlohmann::json> file;
+  GStatBuf info;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (g_stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestFile &&
+      g_file_get_contents(path, &contents, &length, nullptr)) {
+    gchar* name = g_filename_display_basename(path);
+    gchar* guessed = g_content_type_guess(name, reinterpret_cast<const guchar*>(contents), length, nullptr);
+    gchar* type = g_content_type_get_mime_type(guessed);
+    gchar* data = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
+    file = nlohmann::json{{"name", name}, {"type", type ? type : ""}, {"data", data}};
+    g_free(data);
+    g_free(type);
+    g_free(guessed);
+    g_free(name);
+    g_free(contents);
+  }
+  g_free(path);
+  return file;
+}
+
+}  // namespace
+
+FileDrop* watch_file_drops(WebKitWebView* view) {
+  auto* drop = new FileDrop;
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), drop);
+  return drop;
+}
+
+Reply read_dropped_files(FileDrop* drop) {
+  nlohmann::json files = nlohmann::json::array();
+  if (g_get_monotonic_time() - drop->noted_at <= kDropAnswerWindowUs) {
+    for (const std::string& uri : drop->uris) {
+      if (auto file = read_file(uri)) files.push_back(std::move(*file));
+    }
+  }
+  drop->uris.clear();
+  return Reply::success(files.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void free_file_drop(FileDrop* drop) {
+  delete drop;
+}
+
+}  // namespace notepad::linux_shell
