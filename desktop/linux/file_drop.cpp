@@ -13,16 +13,28 @@
 namespace notepad::linux_shell {
 
 struct FileDrop {
-  std::vector<std::string> uris;
-  gint64 noted_at = 0;
+  std::vector<std::string> uris;  // of the last drag from another program
+  gint64 dropped_at = 0;          // when that drag was dropped; 0 while it was not
 };
 
 namespace {
 
 // As the page's own import limit: a larger file would only be refused there.
 constexpr goffset kLargestFile = 30 * 1024 * 1024;
-// The page asks as its drop event comes, right after the drag's data.
+// The page asks as its drop event comes, right after the drop.
 constexpr gint64 kDropAnswerWindowUs = 30 * G_USEC_PER_SEC;
+
+// WebKit fetches a drag's data as it passes over the view, dropped or not:
+// only a drop makes its files the page's to read.
+gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer user) {
+  static_cast<FileDrop*>(user)->dropped_at = 0;
+  return FALSE;
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer user) {
+  static_cast<FileDrop*>(user)->dropped_at = g_get_monotonic_time();
+  return FALSE;
+}
 
 void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
                            gpointer user) {
@@ -33,7 +45,6 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
   gchar** uris = gtk_selection_data_get_uris(data);
   if (!uris) return;
   drop->uris.assign(uris, uris + g_strv_length(uris));
-  drop->noted_at = g_get_monotonic_time();
   g_strfreev(uris);
 }
 
@@ -67,17 +78,20 @@ std::optional<nlohmann::json> read_file(const std::string& uri) {
 FileDrop* watch_file_drops(WebKitWebView* view) {
   auto* drop = new FileDrop;
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), drop);
+  g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), drop);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), drop);
   return drop;
 }
 
 Reply read_dropped_files(FileDrop* drop) {
   nlohmann::json files = nlohmann::json::array();
-  if (g_get_monotonic_time() - drop->noted_at <= kDropAnswerWindowUs) {
+  if (drop->dropped_at && g_get_monotonic_time() - drop->dropped_at <= kDropAnswerWindowUs) {
     for (const std::string& uri : drop->uris) {
       if (auto file = read_file(uri)) files.push_back(std::move(*file));
     }
   }
   drop->uris.clear();
+  drop->dropped_at = 0;
   return Reply::success(files.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

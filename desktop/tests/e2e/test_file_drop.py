@@ -28,12 +28,16 @@ class FileDrop(AppTestCase):
         start = (x + width // 2, y + height // 2)
         app_x, app_y, _, _ = window_geometry(app.window)
         end = (app_x + 150, app_y + 300)
+        # Each step waits a little: GTK starts the drag, and the view hears of
+        # it, only as the pointer's motion reaches them.
         xdotool("mousemove", *map(str, start))
+        time.sleep(0.3)
         xdotool("mousedown", "1")
+        time.sleep(0.1)
         for step in range(1, 31):
             xdotool("mousemove", *(str(a + (b - a) * step // 30) for a, b in zip(start, end)))
             time.sleep(0.03)
-        time.sleep(0.3)
+        time.sleep(0.5)
         xdotool("mouseup", "1")
 
     def test_text_and_html_files_become_notes_and_a_picture_is_left_out(self):
