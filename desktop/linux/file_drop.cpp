@@ -31,17 +31,21 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer
   return FALSE;
 }
 
-gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer user) {
-  static_cast<FileDrop*>(user)->dropped_at = g_get_monotonic_time();
+// A drag begun in this window carries what the page wrote into it: never
+// files to read.
+bool from_this_window(GdkDragContext* context) {
+  return gtk_drag_get_source_widget(context) != nullptr;
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint, gpointer user) {
+  if (!from_this_window(context)) static_cast<FileDrop*>(user)->dropped_at = g_get_monotonic_time();
   return FALSE;
 }
 
 void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
                            gpointer user) {
   auto* drop = static_cast<FileDrop*>(user);
-  // A drag begun in this window carries what the page wrote into it: never
-  // files to read.
-  if (gtk_drag_get_source_widget(context)) return;
+  if (from_this_window(context)) return;
   gchar** uris = gtk_selection_data_get_uris(data);
   if (!uris) return;
   drop->uris.assign(uris, uris + g_strv_length(uris));
