@@ -42,9 +42,6 @@ let npDeletionsChangesWritten = 0;
 // The page's own backup writes not yet answered, and what waits for them.
 let npWritesInFlight = 0;
 let npAfterOwnWrites = [];
-// The desktop's notes-file writes of a list kept in the database, one after
-// another.
-let npNotesWrites = Promise.resolve();
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -132,25 +129,15 @@ function npSaveToDownloads(host, data, name) {
 }
 
 // The notes file on the desktop, unless it already holds the list as it is.
-// `built` is what the last save built of the list (its text, or the Blob
-// the database took), or null. A list kept in the database is large
-// (pictures): its text is read back from a Blob of it, which the engine
-// assembles away from the page's thread, rather than joined on it. Those
-// reads may finish out of order; the writes go in the order they were
-// asked for.
-function npWriteNotesToDownloads(host, built) {
+function npWriteNotesToDownloads(host, text) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
   const times = noteTimesNow();
-  const written = (ok) => {
+  return npSaveToDownloads(host, text(), EXT_DATA_FILE).then((ok) => {
     if (!ok) return;
     npNotesChangesWritten = changes;
     recordWrittenTimes(times);
-  };
-  if (!notesInDb) return npSaveToDownloads(host, built || notesText(), EXT_DATA_FILE).then(written);
-  const text = typeof built === 'string' ? built : (built || notesBlob()).text().catch(notesText);
-  npNotesWrites = npNotesWrites.then(() => text).then((t) => npSaveToDownloads(host, t, EXT_DATA_FILE)).then(written);
-  return npNotesWrites;
+  });
 }
 
 // Resolves once the desktop host has answered the writes (at once elsewhere).
@@ -160,20 +147,22 @@ function npFlushExternal() {
     __extTimer = null;
   }
   if (!npStartupReadDone) return Promise.resolve();
-  const built = takeBuiltNotes();
-  npWriteAndroidNotes(built);
+  // The list's text is made once for both hosts, and only if one needs it.
+  let text = null;
+  const listText = () => text || (text = notesText());
+  npWriteAndroidNotes(listText);
   const host = npDesktop();
   return npTrackOwnWrite(Promise.all([
-    host ? npWriteNotesToDownloads(host, built) : null,
+    host ? npWriteNotesToDownloads(host, listText) : null,
     npWriteCategoriesExternal(),
     npWriteDeletionsExternal(host),
   ])).then(() => {});
 }
 
-function npWriteAndroidNotes(built) {
+function npWriteAndroidNotes(listText) {
   if (!npAndroidDocs()) return;
   const times = noteTimesNow();
-  if (npWriteExt(EXT_DATA_FILE, typeof built === 'string' ? built : notesText())) recordWrittenTimes(times);
+  if (npWriteExt(EXT_DATA_FILE, listText())) recordWrittenTimes(times);
 }
 
 // The deletions file, when the log changed since its last write.
@@ -286,8 +275,9 @@ function npReadAndroidFile(docs, name) {
 const BACKUP_SAME_AS_LOCAL = {};
 
 // Calls cb exactly once: with the parsed file, or null when there is none,
-// or BACKUP_SAME_AS_LOCAL when the desktop's file is the text `localText`
-// (which spares parsing and rewriting a large collection at every start).
+// or BACKUP_SAME_AS_LOCAL when the desktop's file is the text `localText()`
+// gives (which spares parsing and rewriting a large collection at every
+// start); the local text is made only once the file has come.
 function npLoadExternalFile(name, cb, localText) {
   const docs = npAndroidDocs();
   const found = docs ? npReadAndroidFile(docs, name) : null;
@@ -301,7 +291,7 @@ function npLoadExternalFile(name, cb, localText) {
     return;
   }
   npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
-    if (localText && text === localText) {
+    if (localText && typeof text === 'string' && text === localText()) {
       cb(BACKUP_SAME_AS_LOCAL);
       return;
     }
