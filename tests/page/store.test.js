@@ -337,6 +337,7 @@ test.describe('local persistence', () => {
       const { page, context } = await openPage(app, { host, notes: seed.after ? [note('z')] : list, initScript });
       if (seed.after) {
         await page.waitForSelector('.file-item[data-id="z"]');
+        await page.evaluate(() => window.__notepad.flush());
         await seed.after(page);
         host.downloads.clear(); // the first start's backup would bring its note back
         await page.reload();
