@@ -43,7 +43,7 @@ function pictureKey(data) {
   return (h2 >>> 0).toString(36) + '-' + (h1 >>> 0).toString(36) + '.' + data.length.toString(36);
 }
 
-function pictureSize(key) {
+function keptPictureSize(key) {
   return parseInt(key.slice(key.lastIndexOf('.') + 1), 36);
 }
 
@@ -170,7 +170,7 @@ async function releasePicture(store, tally, key) {
   }
   store.delete(['r', key]);
   store.delete(['p', key]);
-  tally.bytes -= pictureSize(key);
+  tally.bytes -= keptPictureSize(key);
 }
 
 // The notes of `ids` lose their history (deleted for good).
