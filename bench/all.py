@@ -36,6 +36,7 @@ BENCHMARKS = {
     "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
     "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),
     "many-pictures": ([*XVFB, "node", "bench/many-pictures.js"], [], []),
+    "note-history": ([*XVFB, "node", "bench/note-history.js"], [], []),
     "clean-html": ([*XVFB, "node", "bench/clean-html.js"], [], []),
     "collection-in-app": ([*XVFB, *BUS, "python3", "bench/collection-in-app.py"], [], ["1"]),
     "typing-loss host": ([*XVFB, *BUS, "python3", "bench/typing-loss.py"], ["10"], ["3"]),

@@ -108,7 +108,8 @@ function chooseVersion(index) {
   historyList.querySelectorAll('.history-item').forEach((item, i) => {
     item.setAttribute('aria-selected', i === index ? 'true' : 'false');
   });
-  readHistory(() => readVersionBody(version)).then((body) => {
+  const read = version.pictures.length ? readHistory(() => readVersionBody(version)) : Promise.resolve(version.content);
+  read.then((body) => {
     if (historyShown !== shown || shown.chosen !== index) return;
     shown.body = body;
     showVersion(version, body);
@@ -134,7 +135,6 @@ function showVersion(version, body) {
   const added = compared.missing.filter((j) => meaningfulLine(nowLines[j])).length;
   historyCompare.textContent = versionComparison(marked || version.title !== now.title, added, body === now.content);
   historyPreview.hidden = false;
-  historyPreview.scrollTop = 0;
 }
 
 function versionComparison(marked, added, sameBody) {

@@ -17,6 +17,7 @@ const STORE_STUBS = `
   function npSaveExternal() { backupWrites += 1; }
   function npSaveCategoriesExternal() {}
   function npDeletionsChanged() {}
+  function forgetNoteHistory() {}
   function toast(msg) { toasts.push(msg); }
 `;
 const STORE_EXPORTS = [
