@@ -206,6 +206,7 @@ async function openApp(browser, origin, options = {}) {
     }, options.storage);
   }
   await page.goto(origin + '/index.html');
+  await pageStarted(page);
   return { context, page, errors };
 }
 
@@ -229,6 +230,12 @@ async function eventually(check, what = 'condition', timeoutMs = 5000) {
     if (Date.now() > end) throw new Error('timed out waiting for ' + what);
     await new Promise((r) => setTimeout(r, 20));
   }
+}
+
+// The page's start-up reads the notes from its database before it draws
+// them; it offers its object to hosts once done.
+function pageStarted(page) {
+  return waitInPage(page, () => !!window.__notepad, undefined, 'the page started', 20000);
 }
 
 // Polls a page function until it returns something truthy. Playwright's
@@ -282,5 +289,5 @@ function chromiumOpener(app) {
 }
 
 module.exports = {
-  chromiumOpener, startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, waitInPage, openApp, useApp, PAGE_PATH,
+  chromiumOpener, startServer, launchBrowser, createFakeHost, createFakeAndroid, readAndroid, loadUnits, eventually, waitInPage, pageStarted, openApp, useApp, PAGE_PATH,
 };

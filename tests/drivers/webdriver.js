@@ -214,6 +214,10 @@ function useWebKit(test) {
       });
     }, storage);
     await b.goto(env.origin + '/index.html');
+    for (const end = Date.now() + 20000; !(await b.evaluate(() => !!window.__notepad));) {
+      if (Date.now() > end) throw new Error('the page did not start');
+      await sleep(20);
+    }
     return {
       engine: 'webkitgtk',
       evaluate: (fn, arg) => b.evaluate(fn, arg),
