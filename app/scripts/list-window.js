@@ -308,9 +308,10 @@ function revealListItem(i) {
 }
 
 // The open note's row is scrolled into view when the note was opened
-// elsewhere than in the list (a new note, a search, start-up).
-function revealOpenNote() {
-  if (currentFileId === shownOpenId) return;
+// elsewhere than in the list (a new note, start-up), and when a search
+// that found it is cleared (`cleared`), so it shows among all the notes.
+function revealOpenNote(cleared) {
+  if (currentFileId === shownOpenId && !cleared) return;
   shownOpenId = currentFileId;
   const at = shownIndex(currentFileId);
   if (at >= 0) revealListItem(at);
@@ -320,6 +321,7 @@ function revealOpenNote() {
 // focus on its note's row.
 function showListItems(keyword, layout) {
   const focusBefore = listFocusBeforeRender();
+  const cleared = shownKeyword !== '' && keyword === '';
   shownItems = layout.items;
   shownKeptEnd = layout.keptEnd;
   shownKeyword = keyword;
@@ -331,7 +333,7 @@ function showListItems(keyword, layout) {
   const focusAt = focusBefore ? listFocusIndexAfter(focusBefore) : -1;
   drawListWindow(focusAt);
   restoreListFocus(focusAt);
-  revealOpenNote();
+  revealOpenNote(cleared);
 }
 
 // Brings the drawn rows of note `f` up to date (its name, after an edit).
