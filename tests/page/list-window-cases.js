@@ -389,16 +389,16 @@ function keyCases() {
 // A long press on the row of `id`, dragged into the bottom edge band and
 // held there while the list scrolls, then up a little and dropped; one
 // gesture. Returns, as the page saw it at the release, the row below the
-// gap and how far the list had scrolled.
+// gap, with the rows drawn before the drag.
 async function dragIntoTheEdge(d, id, holdMs) {
+  const drawnBefore = await d.evaluate(() => Array.from(document.querySelectorAll('#fileList .file-item'), (el) => el.dataset.id));
   await d.evaluate(() => {
     window.__dropSeen = null;
     const seen = () => {
       const gap = document.querySelector('.drag-placeholder');
       if (window.__dropSeen || !gap) return;
       const next = gap.nextElementSibling;
-      window.__dropSeen = { before: next && next.dataset.id ? next.dataset.id : null,
-        scrolled: document.getElementById('fileList').scrollTop };
+      window.__dropSeen = { before: next && next.dataset.id ? next.dataset.id : null };
     };
     window.addEventListener('pointerup', seen, true);
     window.addEventListener('mouseup', seen, true);
@@ -414,7 +414,7 @@ async function dragIntoTheEdge(d, id, holdMs) {
     { move: [p.x, (p.y + p.edge) / 2] }, { pause: 50 }, { move: [p.x, p.edge] }, { pause: holdMs },
     { move: [p.x, p.edge - 150] }, { pause: 300 }, { up: 0 },
   ]);
-  return d.evaluate(() => window.__dropSeen);
+  return { ...await d.evaluate(() => window.__dropSeen), drawnBefore };
 }
 
 function dragCases() {
@@ -423,10 +423,10 @@ function dragCases() {
     run: async (open) => {
       const d = await openMany(open, 400);
       try {
-        const seen = await dragIntoTheEdge(d, 'n2', 3000);
-        assert.ok(seen && seen.before, 'a row below the gap at the drop');
-        const at = Number(seen.before.slice(1));
-        assert.ok(seen.scrolled > 800 && at > 30, `scrolled ${seen.scrolled} px, dropped before ${seen.before}`);
+        // WebKitGTK under Xvfb draws few frames: the band scrolls a step a frame.
+        const seen = await dragIntoTheEdge(d, 'n2', d.engine === 'webkitgtk' ? 9000 : 3000);
+        assert.ok(seen.before, 'a row below the gap at the drop');
+        assert.ok(!seen.drawnBefore.includes(seen.before), `dropped before ${seen.before}, a row drawn before the drag`);
         const expected = Array.from({ length: 400 }, (_, i) => 'n' + i).filter((id) => id !== 'n2');
         expected.splice(expected.indexOf(seen.before), 0, 'n2');
         let stored = [];
