@@ -6,7 +6,8 @@
 // Measured, inside the page:
 //   - start: from the navigation to the list shown (the page's own start
 //     with the notes read from the database), beside the floor of parsing
-//     the notes' JSON once in the same page;
+//     the notes' JSON once in the same page; and the list's own part of it,
+//     every note listed and drawn again when the search is cleared;
 //   - a search keystroke, standard and simple mode: from the input event to
 //     the list redrawn and laid out (median of warm runs; the first, which
 //     fills the search index, apart), for the first letter of the keyword
@@ -147,16 +148,18 @@ async function timeBodyKeys([count, hideList]) {
 const ms = (v) => v.toFixed(1) + ' ms';
 
 // Times the two keystrokes of the keyword RUNS times, each from the whole list.
+// Clearing the search lists and draws every note again, as the start does.
 async function searchFigures(d) {
   const first = [];
   const next = [];
+  const cleared = [];
+  await d.evaluate(timeSearch, '');
   for (let i = 0; i < RUNS; i++) {
-    await d.evaluate(timeSearch, '');
     first.push(await d.evaluate(timeSearch, KEYWORD[0]));
     next.push(await d.evaluate(timeSearch, KEYWORD[1]));
+    cleared.push(await d.evaluate(timeSearch, ''));
   }
-  await d.evaluate(timeSearch, '');
-  return { cold: first[0], first: median(first.slice(1)), next: median(next.slice(1)) };
+  return { cold: first[0], first: median(first.slice(1)), next: median(next.slice(1)), cleared: median(cleared.slice(1)) };
 }
 
 async function measureSize(d, size) {
@@ -172,6 +175,7 @@ async function measureSize(d, size) {
     const search = await searchFigures(d);
     console.log(`    search keystroke, ${mode} mode: median ${ms(search.first)}, next letter ${ms(search.next)}, first (filling the index) ${ms(search.cold)}  [goal < ${SEARCH_GOAL_MS(size)} ms]`);
     if (mode !== 'standard') continue;
+    console.log(`    the whole list listed and drawn again (the search cleared): median ${ms(search.cleared)}`);
     if (!(await d.evaluate(openForEditing))) throw new Error('the note did not open for editing');
     const hidden = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, true]));
     const shown = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, false]));
