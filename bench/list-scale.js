@@ -28,6 +28,7 @@ const { notesSource, median } = require('./bench-notes');
 const SIZES = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const RUNS = 7;
 const KEYSTROKES = 40;
+const KEY_PAUSE_MS = 20;
 const KEYWORD = ['记', '记录'];
 const SEARCH_GOAL_MS = (size) => (size > 10000 ? 100 : 50);
 const BODY_GOAL_MS = 4;
@@ -127,14 +128,16 @@ function openForEditing() {
 }
 
 // In the page: each keystroke typed as the engine types one, then the page's
-// style and layout forced; one per frame. `hideList` hides the list first.
-async function timeBodyKeys([count, hideList]) {
+// style and layout forced; one every few milliseconds (not per animation
+// frame: WebKitGTK's automation window draws few). `hideList` hides the
+// list first.
+async function timeBodyKeys([count, hideList, pauseMs]) {
   const list = document.getElementById('fileList');
   list.style.display = hideList ? 'none' : '';
-  const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const pause = () => new Promise((resolve) => setTimeout(resolve, pauseMs));
   const times = [];
   for (let i = 0; i < count; i++) {
-    await frame();
+    await pause();
     const t0 = performance.now();
     document.execCommand('insertText', false, i % 10 === 9 ? ' ' : '字');
     void document.body.getBoundingClientRect();
@@ -177,8 +180,8 @@ async function measureSize(d, size) {
     if (mode !== 'standard') continue;
     console.log(`    the whole list listed and drawn again (the search cleared): median ${ms(search.cleared)}`);
     if (!(await d.evaluate(openForEditing))) throw new Error('the note did not open for editing');
-    const hidden = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, true]));
-    const shown = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, false]));
+    const hidden = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, true, KEY_PAUSE_MS]));
+    const shown = median(await d.evaluate(timeBodyKeys, [KEYSTROKES, false, KEY_PAUSE_MS]));
     console.log(`    body keystroke with the list shown: median ${ms(shown)}  [goal < ${BODY_GOAL_MS} ms]`);
     console.log(`    body keystroke, list shown beside list hidden: ${ms(shown)}  floor ${ms(hidden)} ${(shown / hidden).toFixed(2)}x`);
   }

@@ -325,64 +325,60 @@ function focusState(d) {
   });
 }
 
-async function openMany(open, count, settings = {}) {
+// Runs `steps(d)` on a page over `count` notes titled "note i"; closes it whatever happens.
+async function withMany(open, count, steps) {
   const notes = Array.from({ length: count }, (_, i) => note('n' + i, { title: 'note ' + i }));
-  return open(storage({ notes, settings: { editEnter: 'editbtn', ...settings } }));
+  const d = await open(storage({ notes, settings: { editEnter: 'editbtn' } }));
+  try {
+    await steps(d);
+  } finally {
+    await d.close();
+  }
 }
 
 function keyCases() {
   return [{
     name: 'keys walk the whole list, scrolling the row walked to into view; the focus stays on its row while the list scrolls',
-    run: async (open) => {
-      const d = await openMany(open, 600);
-      try {
-        await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
-        await d.press('Tab');
-        const pageRows = await d.evaluate(() => Math.floor(document.getElementById('fileList').clientHeight / 40) - 1);
-        for (const [key, at] of [['End', 599], ['ArrowUp', 598], ['PageUp', 598 - pageRows], ['Home', 0],
-          ['PageDown', pageRows], ['ArrowDown', pageRows + 1]]) {
-          await d.press(keyFor(d, key));
-          assert.deepStrictEqual(await focusState(d), { focus: 'n' + at, inView: true, stops: ['n' + at] }, key);
-        }
-        const walkedFrom = pageRows + 1;
-        await d.evaluate(() => {
-          document.getElementById('fileList').scrollTop = 15000;
-          return null;
-        });
-        await d.wait(300);
-        assert.deepStrictEqual(await focusState(d), { focus: 'n' + walkedFrom, inView: false, stops: ['n' + walkedFrom] });
-        await d.press('ArrowDown');
-        assert.deepStrictEqual(await focusState(d), { focus: 'n' + (walkedFrom + 1), inView: true, stops: ['n' + (walkedFrom + 1)] });
-        await d.press('Enter');
-        await d.wait(100);
-        assert.strictEqual(await openedId(d), 'n' + (walkedFrom + 1));
-      } finally {
-        await d.close();
+    run: (open) => withMany(open, 600, async (d) => {
+      await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
+      await d.press('Tab');
+      const pageRows = await d.evaluate(() => Math.floor(document.getElementById('fileList').clientHeight / 40) - 1);
+      for (const [key, at] of [['End', 599], ['ArrowUp', 598], ['PageUp', 598 - pageRows], ['Home', 0],
+        ['PageDown', pageRows], ['ArrowDown', pageRows + 1]]) {
+        await d.press(keyFor(d, key));
+        assert.deepStrictEqual(await focusState(d), { focus: 'n' + at, inView: true, stops: ['n' + at] }, key);
       }
-    },
+      const walkedFrom = pageRows + 1;
+      await d.evaluate(() => {
+        document.getElementById('fileList').scrollTop = 15000;
+        return null;
+      });
+      await d.wait(300);
+      assert.deepStrictEqual(await focusState(d), { focus: 'n' + walkedFrom, inView: false, stops: ['n' + walkedFrom] });
+      await d.press('ArrowDown');
+      assert.deepStrictEqual(await focusState(d), { focus: 'n' + (walkedFrom + 1), inView: true, stops: ['n' + (walkedFrom + 1)] });
+      await d.press('Enter');
+      await d.wait(100);
+      assert.strictEqual(await openedId(d), 'n' + (walkedFrom + 1));
+    }),
   }, {
     name: 'a note opened elsewhere than in the list is scrolled into view: a new note, one found by a search',
-    run: async (open) => {
-      const d = await openMany(open, 600);
-      try {
-        await d.evaluate(() => {
-          document.getElementById('fileList').scrollTop = 12000;
-          return null;
-        });
-        await d.wait(200);
-        await setField(d, 'searchInput', 'note 587');
-        await d.click('#fileList .file-item[data-id="n587"]');
-        await setField(d, 'searchInput', '');
-        await d.wait(200);
-        assert.ok((await rowsInView(d)).includes('n587'), 'the note found, in view in the whole list');
-        await d.press('Control+n');
-        await d.wait(200);
-        const opened = await openedId(d);
-        assert.ok(opened && opened !== 'n587' && (await rowsInView(d)).includes(opened), 'the new note in view');
-      } finally {
-        await d.close();
-      }
-    },
+    run: (open) => withMany(open, 600, async (d) => {
+      await d.evaluate(() => {
+        document.getElementById('fileList').scrollTop = 12000;
+        return null;
+      });
+      await d.wait(200);
+      await setField(d, 'searchInput', 'note 587');
+      await d.click('#fileList .file-item[data-id="n587"]');
+      await setField(d, 'searchInput', '');
+      await d.wait(200);
+      assert.ok((await rowsInView(d)).includes('n587'), 'the note found, in view in the whole list');
+      await d.press('Control+n');
+      await d.wait(200);
+      const opened = await openedId(d);
+      assert.ok(opened && opened !== 'n587' && (await rowsInView(d)).includes(opened), 'the new note in view');
+    }),
   }];
 }
 
@@ -420,27 +416,22 @@ async function dragIntoTheEdge(d, id, holdMs) {
 function dragCases() {
   return [{
     name: 'a row dragged into the edge band lands among rows drawn only as the list scrolled',
-    run: async (open) => {
-      const d = await openMany(open, 400);
-      try {
-        // WebKitGTK under Xvfb draws few frames: the band scrolls a step a frame.
-        const seen = await dragIntoTheEdge(d, 'n2', d.engine === 'webkitgtk' ? 9000 : 3000);
-        assert.ok(seen.before, 'a row below the gap at the drop');
-        assert.ok(!seen.drawnBefore.includes(seen.before), `dropped before ${seen.before}, a row drawn before the drag`);
-        const expected = Array.from({ length: 400 }, (_, i) => 'n' + i).filter((id) => id !== 'n2');
-        expected.splice(expected.indexOf(seen.before), 0, 'n2');
-        let stored = [];
-        for (let i = 0; i < 50; i++) {
-          stored = (await storedNotes(d)).map((f) => f.id);
-          if (stored.join() === expected.join()) break;
-          await d.wait(100);
-        }
-        assert.deepStrictEqual(stored, expected);
-        assert.deepStrictEqual(await d.evaluate(() => document.querySelectorAll('.drag-placeholder, .drag-floating').length), 0);
-      } finally {
-        await d.close();
+    run: (open) => withMany(open, 400, async (d) => {
+      // WebKitGTK under Xvfb draws few frames: the band scrolls a step a frame.
+      const seen = await dragIntoTheEdge(d, 'n2', d.engine === 'webkitgtk' ? 9000 : 3000);
+      assert.ok(seen.before, 'a row below the gap at the drop');
+      assert.ok(!seen.drawnBefore.includes(seen.before), `dropped before ${seen.before}, a row drawn before the drag`);
+      const expected = Array.from({ length: 400 }, (_, i) => 'n' + i).filter((id) => id !== 'n2');
+      expected.splice(expected.indexOf(seen.before), 0, 'n2');
+      let stored = [];
+      for (let i = 0; i < 50; i++) {
+        stored = (await storedNotes(d)).map((f) => f.id);
+        if (stored.join() === expected.join()) break;
+        await d.wait(100);
       }
-    },
+      assert.deepStrictEqual(stored, expected);
+      assert.deepStrictEqual(await d.evaluate(() => document.querySelectorAll('.drag-placeholder, .drag-floating').length), 0);
+    }),
   }];
 }
 
