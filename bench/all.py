@@ -29,7 +29,7 @@ BUS = ["dbus-run-session", "--"]
 BENCHMARKS = {
     "host-startup": (["bash", "bench/host-startup.sh"], [], ["2"]),
     "backup-write": (["bash", "bench/backup-write.sh"], [], ["10", "1"]),
-    "list-render": (["node", "bench/list-render.js"], [], []),
+    "list-scale": ([*XVFB, "node", "bench/list-scale.js"], [], ["100", "10000"]),
     "list-drag": (["node", "bench/list-drag.js"], [], []),
     "backup-merge": (["node", "bench/backup-merge.js"], [], []),
     "typing": (["node", "bench/typing.js"], [], []),
