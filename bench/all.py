@@ -33,6 +33,7 @@ BENCHMARKS = {
     "list-drag": (["node", "bench/list-drag.js"], [], []),
     "backup-merge": (["node", "bench/backup-merge.js"], [], []),
     "typing": (["node", "bench/typing.js"], [], []),
+    "import-many": (["node", "bench/import-many.js"], [], []),
     "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
     "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),
     "many-pictures": ([*XVFB, "node", "bench/many-pictures.js"], [], []),
