@@ -1,11 +1,11 @@
 // Roving focus: a group of items (the note list, a row of tiles, a menu) is
 // one Tab stop. Exactly one item carries tabindex 0, the others -1; the
-// arrow keys, Home and End (or the group's own walk) move the focus (and the stop) among the items,
-// Enter and Space act on the focused one. Items are looked up when a key
-// arrives, so a group whose items are rebuilt needs no new wiring, only
-// `placeRovingStop` after the rebuild.
+// arrow keys, Home and End (or the group's own walk) move the focus (and
+// the stop) among the items, Enter and Space act on the focused one. Items
+// are looked up when a key arrives, so a group whose items are rebuilt
+// needs no new wiring, only `placeRovingStop` after the rebuild.
 
-// Per group element: { items, keys, activate, stop }.
+// Per group element: { items, keys, walk, activate, preferredStop, stop }.
 const rovingGroups = new Map();
 
 // Which arrows move: 'vertical' (Up and Down, as in a list box) or 'both'

@@ -1,11 +1,10 @@
 // The windowed note list: of the items a render listed (list.js), only those
 // in view and a margin around them are in the page, between spacers as high
 // as the items they stand for, so a collection of any size costs the page
-// about a screenful of rows. Rows and group titles have fixed heights, set
-// by the style sheet and read from it, so every item's place is known
-// without drawing it. Besides the window, the rows that must stay are drawn
-// where they lie: the focused one, the open note's (the list's Tab stop),
-// a pressed or dragged one, and the row below the drop gap of a drag.
+// about a screenful of rows; every item's place is known without drawing
+// it (list-places.js). Besides the window, the rows that must stay are
+// drawn where they lie: the focused one, the open note's (the list's Tab
+// stop), a pressed or dragged one, and the row below the drop gap of a drag.
 
 // The current listing: items top to bottom (note records, and group titles
 // as strings), where the listed notes end, the keyword marked in the names,
@@ -35,80 +34,6 @@ const listLines = new Map();
 // Drawn beyond the view on each side: a screenful, at least this much.
 const LIST_MARGIN_MIN_PX = 400;
 
-let listGeometryRead = null;
-
-// { row, title, padTop }: the heights of a row and of a group title, and the
-// list's padding above the first item.
-function listGeometry() {
-  if (!listGeometryRead) {
-    const style = getComputedStyle(fileList);
-    listGeometryRead = {
-      row: parseFloat(style.getPropertyValue('--list-row-height')),
-      title: parseFloat(style.getPropertyValue('--list-title-height')),
-      padTop: parseFloat(style.paddingTop) || 0,
-    };
-  }
-  return listGeometryRead;
-}
-
-function isGroupTitle(item) {
-  return typeof item === 'string';
-}
-
-function itemHeight(i) {
-  const g = listGeometry();
-  return isGroupTitle(shownItems[i]) ? g.title : g.row;
-}
-
-// The top of item i, the drop gap left out.
-function itemTop(i) {
-  const g = listGeometry();
-  let top = i * g.row;
-  shownTitles.forEach(function (t) { if (t < i) top += g.title - g.row; });
-  return top;
-}
-
-// The item at height y, the drop gap left out; clamped to the items.
-function itemAt(y) {
-  const g = listGeometry();
-  let start = 0;
-  let base = 0;
-  for (let k = 0; k < shownTitles.length; k++) {
-    const t = shownTitles[k];
-    const titleTop = base + (t - start) * g.row;
-    if (y < titleTop) break;
-    if (y < titleTop + g.title) return t;
-    start = t + 1;
-    base = titleTop + g.title;
-  }
-  return Math.min(shownItems.length - 1, Math.max(0, start + Math.floor((y - base) / g.row)));
-}
-
-// The drop gap of a drag as a slot of the list: { at, height }, standing
-// before item `at` (after the last item when `at` is the item count).
-function dragGapSlot() {
-  if (!dragState.placeholder) return null;
-  const at = dragState.before === null ? shownItems.length : shownIndex(dragState.before);
-  return at < 0 ? null : { at: at, height: dragState.gapHeight };
-}
-
-// Where the slot of item i begins: the item, and the drop gap when it
-// stands before that item.
-function slotTop(i, gap) {
-  return itemTop(i) + (gap && i > gap.at ? gap.height : 0);
-}
-
-function slotAt(y, gap) {
-  const at = itemAt(y);
-  if (!gap || at <= gap.at) return at;
-  return Math.max(gap.at, itemAt(y - gap.height));
-}
-
-// The drop gap's height is only known while a drag runs.
-function listContentHeight(gap) {
-  return itemTop(shownItems.length) + (gap ? gap.height : 0);
-}
-
 function shownIndex(id) {
   if (id === null || id === undefined) return -1;
   if (shownIndexMemo.has(id)) return shownIndexMemo.get(id);
@@ -128,28 +53,6 @@ function shownIndex(id) {
 function isListedNote(f) {
   const at = shownIndex(f.id);
   return at >= 0 && at < shownKeptEnd;
-}
-
-// The place of item i among the rows, from 1.
-function rowPosition(i) {
-  return i + 1 - shownTitles.filter(function (t) { return t < i; }).length;
-}
-
-// The item index of the row at `pos` among the rows, from 1.
-function rowItemIndex(pos) {
-  let i = pos - 1;
-  shownTitles.forEach(function (t) { if (t <= i) i++; });
-  return i;
-}
-
-// The view of the list in item heights: { top, height }. The bar of
-// selection mode covers the bottom of the list.
-function listView() {
-  const cover = selectionMode ? parseFloat(appRoot.style.getPropertyValue('--batch-bar-cover')) || 0 : 0;
-  return {
-    top: fileList.scrollTop - listGeometry().padTop,
-    height: Math.max(0, fileList.clientHeight - cover),
-  };
 }
 
 function listMargin(view) {
@@ -274,23 +177,6 @@ function windowNeedsMove() {
   const view = listView();
   const near = windowRange(view, listMargin(view) / 2, dragGapSlot());
   return near.from < drawnFrom || near.to > drawnTo;
-}
-
-// The note id of the row a drop at viewport height `clientY` lands before
-// (null: after the last row): the first row but the dragged one whose
-// middle lies below it, the rows where they lie now, drop gap included.
-function listDropBefore(clientY) {
-  const g = listGeometry();
-  const gap = dragGapSlot();
-  const shift = gap ? gap.height : 0;
-  const y = clientY - fileList.getBoundingClientRect().top - fileList.clientTop + fileList.scrollTop - g.padTop;
-  for (let i = Math.max(0, itemAt(y - shift - g.row)); i < shownItems.length; i++) {
-    const item = shownItems[i];
-    if (isGroupTitle(item) || item.id === dragState.pendingId) continue;
-    const top = itemTop(i) + (gap && i >= gap.at ? shift : 0);
-    if (y < top + g.row / 2) return item.id;
-  }
-  return null;
 }
 
 // Scrolls the list as little as it takes to show item i whole (with the
