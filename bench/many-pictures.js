@@ -64,9 +64,10 @@ async function drawPhotos(count) {
   return out;
 }
 
-// Stores the list text in the database as the page does (a Blob, or the
-// text where the engine refuses Blobs, as WebKit's automation session does)
-// and marks it as the list's home.
+// Stores the list text in the database as profiles from before kept it (a
+// Blob, or the text where the engine refuses Blobs, as WebKit's automation
+// session does) and marks it as the list's home; the page's first start
+// moves it to one record per note.
 function seedStore(text) {
   localStorage.clear();
   localStorage.setItem('notepad_settings_v1', JSON.stringify({ editEnter: 'editbtn' }));

@@ -37,5 +37,5 @@ function mergeChangedBackup() {
       backupChangedAgain = false;
       backupChanged();
     }
-  }, notesText());
+  }, notesText);
 }

@@ -210,18 +210,14 @@ function loadWithoutLocalNotes() {
 // Start-up: called once, after the settings and categories are loaded.
 // Local notes are shown at once; the backup's answer is merged in later.
 function loadFiles() {
-  replaceFiles(readLocalFiles());
+  useStoredNotes();
   if (!files.length) {
-    startupNotesText = null;
     loadWithoutLocalNotes();
     return;
   }
   showLoadedNotes();
-  // Still the stored text unless showing the notes purged some of them.
-  const localText = startupNotesText;
-  startupNotesText = null;
   npLoadBackup((read) => {
     npStartupReadAnswered();
     mergeBackup(read, true);
-  }, localText);
+  }, notesText);
 }

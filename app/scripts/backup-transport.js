@@ -153,26 +153,26 @@ function npSaveToDownloads(host, data, name) {
 }
 
 // The notes file on the desktop, unless it already holds the list as it is.
-// `built` is what the last save built of the list (its text, or the Blob
-// the database took), or null. The writes go in the order they were asked
-// for, each sending what changed up to its turn.
-function npWriteNotesToDownloads(host, built) {
+// `listText` gives the list's whole text, made once per flush for both
+// hosts and only if one needs it. The writes go in the order they were
+// asked for, each sending what changed up to its turn.
+function npWriteNotesToDownloads(host, listText) {
   if (npNotesChanges === npNotesChangesWritten) return null;
-  const builtAt = npNotesChanges;
-  npNotesWrites = npNotesWrites.then(() => npSendNotes(host, npNotesChanges === builtAt ? built : null));
+  const asked = npNotesChanges;
+  npNotesWrites = npNotesWrites.then(() => npSendNotes(host, npNotesChanges === asked ? listText : notesText));
   return npNotesWrites;
 }
 
 // One write of the notes file: the changes since the last one when the
 // host holds the list, else the whole list. Changes of a failed write are
 // sent again by the next, whole.
-function npSendNotes(host, built) {
+function npSendNotes(host, listText) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
   const times = noteTimesNow();
   const taken = takeNoteChanges(NOTES_CHANGES_CONSUMER);
   const reads = npNotesReads;
-  const sent = npHostHoldsNotes ? npUpdateHeldNotes(host, taken) : npUpdateWholeNotes(host, built);
+  const sent = npHostHoldsNotes ? npUpdateHeldNotes(host, taken) : npUpdateWholeNotes(host, listText());
   return npHostWrote(sent).then((ok) => {
     npHostHoldsNotes = ok && reads === npNotesReads;
     if (!ok) {
@@ -197,24 +197,14 @@ function npUpdateHeldNotes(host, taken) {
     npOrderToSend = false;
   }, (e) => {
     if (npErrorText(e) !== NO_NOTES_HELD) throw e;
-    return npUpdateWholeNotes(host, null);
+    return npUpdateWholeNotes(host, notesText());
   });
 }
 
-function npUpdateWholeNotes(host, built) {
-  return npWholeNotesText(built).then((text) => npInvoke(host, NOTES_UPDATE_COMMAND,
-    { written: text, deleted: '[]', order: '', base: 'whole' })).then(() => {
+function npUpdateWholeNotes(host, text) {
+  return npInvoke(host, NOTES_UPDATE_COMMAND, { written: text, deleted: '[]', order: '', base: 'whole' }).then(() => {
     npOrderToSend = true;
   });
-}
-
-// The whole list's text. A list kept in the database is large (pictures):
-// its text is read back from a Blob of it, which the engine assembles away
-// from the page's thread, rather than joined on it.
-function npWholeNotesText(built) {
-  if (typeof built === 'string') return Promise.resolve(built);
-  if (!built && !notesInDb) return Promise.resolve(notesText());
-  return (built || notesBlob()).text().catch(notesText);
 }
 
 // Resolves once the desktop host has answered the writes (at once elsewhere).
@@ -224,20 +214,22 @@ function npFlushExternal() {
     __extTimer = null;
   }
   if (!npStartupReadDone) return Promise.resolve();
-  const built = takeBuiltNotes();
-  npWriteAndroidNotes(built);
+  // The list's text is made once for both hosts, and only if one needs it.
+  let text = null;
+  const listText = () => text || (text = notesText());
+  npWriteAndroidNotes(listText);
   const host = npDesktop();
   return npTrackOwnWrite(Promise.all([
-    host ? npWriteNotesToDownloads(host, built) : null,
+    host ? npWriteNotesToDownloads(host, listText) : null,
     npWriteCategoriesExternal(),
     npWriteDeletionsExternal(host),
   ])).then(() => {});
 }
 
-function npWriteAndroidNotes(built) {
+function npWriteAndroidNotes(listText) {
   if (!npAndroidDocs()) return;
   const times = noteTimesNow();
-  if (npWriteExt(EXT_DATA_FILE, typeof built === 'string' ? built : notesText())) recordWrittenTimes(times);
+  if (npWriteExt(EXT_DATA_FILE, listText())) recordWrittenTimes(times);
 }
 
 // The deletions file, when the log changed since its last write.
@@ -360,8 +352,9 @@ function npReadAndroidFile(docs, name) {
 const BACKUP_SAME_AS_LOCAL = {};
 
 // Calls cb exactly once: with the parsed file, or null when there is none,
-// or BACKUP_SAME_AS_LOCAL when the desktop's file is the text `localText`
-// (which spares parsing and rewriting a large collection at every start).
+// or BACKUP_SAME_AS_LOCAL when the desktop's file is the text `localText()`
+// gives (which spares parsing and rewriting a large collection at every
+// start); the local text is made only once the file has come.
 function npLoadExternalFile(name, cb, localText) {
   const docs = npAndroidDocs();
   const found = docs ? npReadAndroidFile(docs, name) : null;
@@ -376,7 +369,7 @@ function npLoadExternalFile(name, cb, localText) {
   }
   if (name === EXT_DATA_FILE) npHostReadsNotes();
   npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
-    if (localText && text === localText) {
+    if (localText && typeof text === 'string' && text === localText()) {
       cb(BACKUP_SAME_AS_LOCAL);
       return;
     }

@@ -1,41 +1,54 @@
-/* Which notes changed since each of their readers last took them, told by
-   comparing the list with what the reader saw when it last took them. */
+/* Which notes changed since each of their readers last took them: the
+   page's own storage writes only those notes, and so does the desktop's
+   backup, so that a keystroke costs its note and not the collection.
+   store.js marks every change here as it makes it. */
 
-// Reader -> { notes: id -> the record's fields as seen (null: to be told
-// again), order: the ids as seen (null: to be told again) }.
-const noteChangeViews = new Map();
+const NOTE_CHANGE_READERS = ['storage', 'backup'];
 
-function sameFields(a, b) {
-  return a.length === b.length && a.every(([k, v], i) => b[i][0] === k && b[i][1] === v);
+function noNoteChanges() {
+  return { written: new Set(), deleted: new Set(), orderChanged: false };
+}
+
+const noteChanges = new Map(NOTE_CHANGE_READERS.map((reader) => [reader, noNoteChanges()]));
+
+function markNotesWritten(ids) {
+  noteChanges.forEach((c) => ids.forEach((id) => {
+    c.written.add(id);
+    c.deleted.delete(id);
+  }));
+}
+
+function markNotesDeleted(ids) {
+  noteChanges.forEach((c) => ids.forEach((id) => {
+    c.deleted.add(id);
+    c.written.delete(id);
+  }));
+  markOrderChanged();
+}
+
+function markOrderChanged() {
+  noteChanges.forEach((c) => { c.orderChanged = true; });
 }
 
 // What changed for `reader` since it last took its changes:
 // { written: the records now in `files`, deleted: ids, orderChanged }.
 function takeNoteChanges(reader) {
-  const seen = noteChangeViews.get(reader) || { notes: new Map(), order: null };
-  const notes = new Map();
+  const c = noteChanges.get(reader);
+  noteChanges.set(reader, noNoteChanges());
+  const byId = c.written.size > 16 ? filesById() : null;
   const written = [];
-  files.forEach((f) => {
-    const fields = Object.entries(f);
-    const before = seen.notes.get(f.id);
-    notes.set(f.id, fields);
-    if (!before || !sameFields(before, fields)) written.push(f);
+  c.written.forEach((id) => {
+    const f = byId ? byId.get(id) : findFile(id);
+    if (f) written.push(f);
   });
-  const deleted = [];
-  seen.notes.forEach((fields, id) => {
-    if (!notes.has(id)) deleted.push(id);
-  });
-  const order = files.map((f) => f.id);
-  const orderChanged = !seen.order || seen.order.length !== order.length || order.some((id, i) => id !== seen.order[i]);
-  noteChangeViews.set(reader, { notes: notes, order: order });
-  return { written: written, deleted: deleted, orderChanged: orderChanged };
+  return { written: written, deleted: Array.from(c.deleted), orderChanged: c.orderChanged };
 }
 
-// Changes taken for a write that failed, given back for the next one.
+// Changes taken for a write that failed, given back for the next one; a
+// change made since then stands over them.
 function putBackNoteChanges(reader, taken) {
-  const seen = noteChangeViews.get(reader);
-  if (!seen) return;
-  taken.written.forEach((f) => seen.notes.set(f.id, null));
-  taken.deleted.forEach((id) => seen.notes.set(id, null));
-  if (taken.orderChanged) seen.order = null;
+  const c = noteChanges.get(reader);
+  taken.written.forEach((f) => { if (!c.deleted.has(f.id)) c.written.add(f.id); });
+  taken.deleted.forEach((id) => { if (!c.written.has(id)) c.deleted.add(id); });
+  if (taken.orderChanged) c.orderChanged = true;
 }

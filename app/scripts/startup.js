@@ -1,8 +1,8 @@
 /* Start-up, in this order: settings and theme, then categories, mode and
    the sidebar's width, then the notes (drawn once, with the backup read
-   started), then the listeners and the host object. A list that lives in
-   the database is read from it first, after the theme: the page painted
-   while it waits is already in its theme. */
+   started), then the listeners and the host object. The notes are read
+   from the database first, after the theme: the page painted while it
+   waits is already in its theme. */
 
 const PERMISSION_PROMPT_DELAY_MS = 1200;
 
@@ -13,14 +13,9 @@ function startPage() {
   loadFiles();
   watchSystemColorScheme();
   setTimeout(npRequestPermissionIfNeeded, PERMISSION_PROMPT_DELAY_MS);
-  prepareBodyBlobs();
   window.__notepad = npHostApi();
 }
 
 loadSettings();
 applyTheme();
-if (notesInDb) {
-  loadNotesDbText(STORAGE_KEY).then(startPage);
-} else {
-  startPage();
-}
+loadStoredNotes().then(startPage);

@@ -117,25 +117,67 @@ function categoriesFromOutside(value) {
   return names;
 }
 
-// The legacy key is read only when the current one holds nothing; a damaged
-// current value gives an empty list rather than older notes.
-// The stored list's text as read at start-up, until the backup has been
-// compared with it.
-let startupNotesText = null;
+// The notes as stored, read before start-up: from their records, or moved
+// there from where a profile from before kept them (the legacy key only
+// when nothing else holds notes; a damaged value gives an empty list
+// rather than older notes, and is kept aside). The records are the notes
+// once a move has written the order beside them, whatever local storage
+// says: its marker and the old copy's removal may not have reached the disk.
+let storedAtStart = [];
 
-function readLocalFiles() {
-  const text = notesInDb ? notesDbText : readStorage(STORAGE_KEY);
-  notesDbText = null;
-  startupNotesText = text;
-  if (!text) return notesInDb ? [] : normalizeFileList(parseJson(readStorage(LEGACY_KEY)));
-  const value = parseJson(text);
-  if (!Array.isArray(value)) keepDamagedNotesAside(text);
-  return normalizeFileList(value);
+function loadStoredNotes() {
+  const home = notesHome();
+  return readNoteRecords().catch((e) => {
+    if (home === NOTES_HOME_RECORDS) throw e;
+    return null;
+  }).then((list) => {
+    if (!list) return notesFromBefore(home);
+    if (home !== NOTES_HOME_RECORDS) forgetNotesFromBefore(home);
+    return list;
+  }).then((list) => { storedAtStart = normalizeFileList(list); }, tellNotesUnreadable);
 }
 
-function keepDamagedNotesAside(text) {
+function notesFromBefore(home) {
+  const oldText = home === NOTES_HOME_DB ? readNotesDb(STORAGE_KEY).then(notesDbValueText) : Promise.resolve(readStorage(STORAGE_KEY));
+  return oldText.then((text) => {
+    if (!text) return legacyNotes();
+    const value = parseJson(text);
+    if (!Array.isArray(value)) keepDamagedNotesAside(text, home);
+    return moveToRecords(normalizeFileList(value), home);
+  });
+}
+
+// A new profile's notes are records from the start.
+function legacyNotes() {
+  const legacy = readStorage(LEGACY_KEY);
+  if (legacy !== null) return moveToRecords(normalizeFileList(parseJson(legacy)), null);
+  writeStorage(NOTES_HOME_KEY, NOTES_HOME_RECORDS);
+  return [];
+}
+
+// A list that cannot be moved is still shown; its saves fail and say so,
+// and the old copy stays to be moved at the next start.
+function moveToRecords(list, home) {
+  return moveNotesToRecords(list, home).then(() => list, () => {
+    tellSaveFailed();
+    return list;
+  });
+}
+
+function tellNotesUnreadable() {
+  storedAtStart = [];
+  failureToast('本地记事无法读取');
+}
+
+// The notes as read at start-up become the list; they are stored as they are.
+function useStoredNotes() {
+  files = storedAtStart;
+  storedAtStart = [];
+}
+
+function keepDamagedNotesAside(text, home) {
   const key = DAMAGED_KEY_PREFIX + Date.now();
-  if (notesInDb) {
+  if (home === NOTES_HOME_DB) {
     // Written before any later save of the list, which may then replace it.
     writeNotesDb(key, text).then(tellDamagedNotesKept, () => {});
     return;
@@ -161,7 +203,7 @@ function tellDamagedNotesKept() {
 const REPLACED_NOTES_KEY = STORAGE_KEY + '_before_restore';
 
 function keepReplacedNotes(text) {
-  if (!notesInDb && writeStorage(REPLACED_NOTES_KEY, text)) return Promise.resolve(true);
+  if (writeStorage(REPLACED_NOTES_KEY, text)) return Promise.resolve(true);
   return writeNotesDb(REPLACED_NOTES_KEY, text).then(() => writeStorage(REPLACED_NOTES_KEY, NOTES_HOME_DB), () => false);
 }
 
@@ -180,158 +222,52 @@ function tellSaveFailed() {
   failureToast('存储空间不足，保存失败');
 }
 
-// Each note body's JSON, kept while the body is the same string: a save in
-// a collection of large notes serialises the one body that changed, not
-// every picture of every note again. The text is made when local storage
-// or a backup needs it, the Blob when a save to the database does.
+// Each note body's JSON, kept while the body is the same string: a save or
+// a backup of a note that did not change its body (a pin, a move to the
+// trash) serialises none of its pictures again.
 const contentJsonCache = new WeakMap();
 
-function contentJsonEntry(f) {
-  const cached = contentJsonCache.get(f);
-  if (cached && cached.content === f.content) return cached;
-  const entry = { content: f.content, json: null, blob: null, pictures: cached ? cached.pictures : null };
-  contentJsonCache.set(f, entry);
-  return entry;
-}
-
 function contentJson(f) {
-  const entry = contentJsonEntry(f);
-  if (entry.json === null) entry.json = JSON.stringify(entry.content);
-  return entry.json;
+  const cached = contentJsonCache.get(f);
+  if (cached && cached.content === f.content) return cached.json;
+  const json = JSON.stringify(f.content);
+  contentJsonCache.set(f, { content: f.content, json: json });
+  return json;
 }
 
-function contentBlob(f) {
-  const entry = contentJsonEntry(f);
-  if (!entry.blob) entry.blob = bodyJsonBlob(entry);
-  return entry.blob;
-}
-
-// JSON.stringify of the body as a Blob in which each picture is a Blob of
-// its own, kept from the note's previous save: typing in a note with photos
-// copies its text, not its photos. A data URL holds no character that JSON
-// escapes, so it goes in as it stands.
-function bodyJsonBlob(entry) {
-  const previous = entry.pictures || new Map();
-  const pictures = new Map();
-  const text = entry.content;
-  const parts = ['"'];
-  let at = 0;
-  for (const match of text.matchAll(PICTURE_DATA_URL)) {
-    const data = match[0];
-    const blob = pictures.get(data) || previous.get(data) || new Blob([data]);
-    pictures.set(data, blob);
-    parts.push(JSON.stringify(text.slice(at, match.index)).slice(1, -1), blob);
-    at = match.index + data.length;
-  }
-  parts.push(JSON.stringify(text.slice(at)).slice(1, -1), '"');
-  entry.pictures = pictures;
-  return new Blob(parts);
-}
-
-// The pieces of exactly JSON.stringify(f), the body's given by body(f).
-function notePieces(f, body) {
-  if (typeof f.content !== 'string') return [JSON.stringify(f)];
+// Exactly JSON.stringify(f), the body's JSON taken from the cache.
+function noteJson(f) {
+  if (typeof f.content !== 'string') return JSON.stringify(f);
   const pieces = [];
   Object.keys(f).forEach(function (key) {
-    const json = key === 'content' ? body(f) : JSON.stringify(f[key]);
-    if (json !== undefined) pieces.push(pieces.length ? ',' : '{', JSON.stringify(key) + ':', json);
+    const json = key === 'content' ? contentJson(f) : JSON.stringify(f[key]);
+    if (json !== undefined) pieces.push(JSON.stringify(key) + ':' + json);
   });
-  pieces.push(pieces.length ? '}' : '{}');
-  return pieces;
+  return '{' + pieces.join(',') + '}';
 }
 
-function noteJson(f) {
-  return notePieces(f, contentJson).join('');
-}
-
-// The stored text of the list: exactly JSON.stringify(files).
+// The whole list's text: exactly JSON.stringify(files).
 function notesText() {
   return '[' + files.map(noteJson).join(',') + ']';
 }
 
-// The same text as a Blob made of the bodies' cached Blobs: the engine
-// copies the one body that changed, where a string of the whole list is
-// copied whole by every database write (about a second for 40 MB).
-function notesBlob() {
-  const parts = ['['];
-  files.forEach(function (f, i) {
-    if (i) parts.push(',');
-    parts.push.apply(parts, notePieces(f, contentBlob));
-  });
-  parts.push(']');
-  return new Blob(parts, { type: 'application/json' });
-}
-
-// After a start with the list in the database, each body's Blob is made
-// ahead, one note per task: else the first save makes every picture's Blob
-// at once (0.4 s with 100 photos), while the user types.
-const BODY_BLOB_PAUSE_MS = 50;
-
-function prepareBodyBlobs() {
-  if (!notesInDb) return;
-  const pending = files.slice();
-  const next = function () {
-    const f = pending.shift();
-    if (!f || !notesDbTakesBlobs) return;
-    if (typeof f.content === 'string') contentBlob(f);
-    setTimeout(next, BODY_BLOB_PAUSE_MS);
-  };
-  setTimeout(next, BODY_BLOB_PAUSE_MS);
-}
-
 function saveFiles() {
-  // The list now differs from the text read at start-up.
-  startupNotesText = null;
   storeNotes();
   npSaveExternal();
 }
 
-// What the last save built of the whole list (its text, or the Blob the
-// database took), until the backup flush after it takes it: the list is
-// built once per save and backup, not once for each. Every change of the
-// notes is saved at once, so it is the list as it is when the flush comes.
-let builtNotes = null;
-
-function takeBuiltNotes() {
-  const built = builtNotes;
-  builtNotes = null;
-  return built;
-}
-
-// Local storage while the list fits; past its quota, the database.
-// The last database write made; a close waits for it (writes complete in
-// the order they were made, so the last one settles after all of them).
+// The last save's write; a close waits for it (writes complete in the
+// order they were made, so the last one settles after all of them).
 let notesDbWritten = Promise.resolve();
 
+// Writes the notes changed since the last save; a write that fails is
+// told, and its notes go again with the next save.
 function storeNotes() {
-  if (notesInDb) {
-    builtNotes = notesDbTakesBlobs ? notesBlob() : notesText();
-    notesDbWritten = writeNotesList(writeNotesDb, builtNotes).catch(tellSaveFailed);
-    return;
-  }
-  const text = notesText();
-  builtNotes = text;
-  try {
-    window.localStorage.setItem(STORAGE_KEY, text);
-  } catch (e) {
-    notesDbWritten = writeNotesList(moveNotesToDb, notesDbTakesBlobs ? notesBlob() : text).catch(tellSaveFailed);
-  }
-}
-
-// Some engines refuse Blobs in the database in a private session (WebKit:
-// "Error preparing Blob/File data"). A list refused as a Blob goes as its
-// text, then and from then on; the text is the list as it is at that
-// moment, so it is never older than a write made in between.
-let notesDbTakesBlobs = true;
-
-function writeNotesList(write, built) {
-  if (typeof built === 'string') return write(STORAGE_KEY, built);
-  return write(STORAGE_KEY, built).catch(function (blobRefused) {
-    return write(STORAGE_KEY, notesText()).then(function () {
-      notesDbTakesBlobs = false;
-    }, function () {
-      throw blobRefused;
-    });
+  const changes = takeNoteChanges('storage');
+  if (!changes.written.length && !changes.deleted.length && !changes.orderChanged) return;
+  notesDbWritten = writeNoteRecords(changes).catch(() => {
+    putBackNoteChanges('storage', changes);
+    tellSaveFailed();
   });
 }
 
@@ -352,12 +288,32 @@ function setCurrentFileId(id) {
   currentFileId = id;
 }
 
+// The first record of each id.
+function filesById() {
+  const byId = new Map();
+  files.forEach((f) => { if (!byId.has(f.id)) byId.set(f.id, f); });
+  return byId;
+}
+
+// A new list (a merge, a new order, notes brought back): the records that
+// are not the very ones held before, and those gone, are changes to store.
 function replaceFiles(list) {
+  const before = filesById();
+  const written = [];
+  list.forEach((f) => {
+    if (before.get(f.id) !== f) written.push(f.id);
+    before.delete(f.id);
+  });
+  markNotesWritten(written);
+  if (before.size) markNotesDeleted(Array.from(before.keys()));
+  if (written.length || list.length !== files.length || list.some((f, i) => f.id !== files[i].id)) markOrderChanged();
   files = list;
 }
 
 // New and imported notes go to the top of the list, `list` in its order.
 function putFilesInFront(list) {
+  markNotesWritten(list.map((f) => f.id));
+  markOrderChanged();
   files = list.concat(files);
 }
 
@@ -367,6 +323,7 @@ function removeFiles(ids) {
   const gone = new Set(ids);
   const now = Date.now();
   recordDeletions(files.filter((f) => gone.has(f.id)).map((f) => [f.id, now]));
+  markNotesDeleted(Array.from(gone));
   files = files.filter(function (f) { return !gone.has(f.id); });
   if (gone.has(currentFileId)) currentFileId = null;
 }
@@ -375,6 +332,7 @@ function removeFiles(ids) {
 // and clearing a removed category are no edits.
 function setFileFields(ids, fields) {
   const wanted = new Set(ids);
+  markNotesWritten(ids);
   files.forEach(function (f) { if (wanted.has(f.id)) Object.assign(f, fields); });
 }
 
@@ -382,6 +340,7 @@ function setFileFields(ids, fields) {
 // and from the trash. It records what the note was made from.
 function changeFileFields(ids, fields) {
   const wanted = new Set(ids);
+  markNotesWritten(ids);
   files.forEach(function (f) {
     if (!wanted.has(f.id)) return;
     noteBaseBeforeChange(f);
@@ -395,6 +354,7 @@ function updateFile(id, updates) {
   noteBaseBeforeChange(f);
   Object.assign(f, updates);
   f.updated = Date.now();
+  markNotesWritten([id]);
   saveFiles();
 }
 
@@ -493,7 +453,9 @@ function purgeExpiredTrash() {
   const now = Date.now();
   const kept = files.filter((f) => !isTrashExpired(f, now));
   if (kept.length === files.length) return;
-  recordDeletions(files.filter((f) => isTrashExpired(f, now)).map((f) => [f.id, noteChangeTime(f, now)]));
+  const expired = files.filter((f) => isTrashExpired(f, now));
+  recordDeletions(expired.map((f) => [f.id, noteChangeTime(f, now)]));
+  markNotesDeleted(expired.map((f) => f.id));
   files = kept;
   saveFiles();
   if (!findFile(currentFileId)) currentFileId = files.length ? files[0].id : null;

@@ -3,8 +3,8 @@
 The app has no options or environment variables of its own, so everything
 goes through what a user's session offers: a temporary HOME with its XDG
 folders, X11 (xdotool and Xlib) for windows, keys and polite closing, the
-backup files in Downloads, and WebKit's local-storage database in the app's
-data folder. Standard library only; run under tests/drivers/with-xvfb.sh and
+backup files in Downloads, and WebKit's local-storage and IndexedDB
+databases in the app's data folder. Standard library only; run under tests/drivers/with-xvfb.sh and
 dbus-run-session.
 """
 
@@ -18,11 +18,18 @@ import tempfile
 import unittest
 import time
 
+import webkit_idb
+
 APP_ID = "com.quorin.notepad"
 # The page's local-storage keys.
 NOTES_KEY = "notepad_files_v4"
 SETTINGS_KEY = "notepad_settings_v1"
 CATEGORIES_KEY = "notepad_categories_v1"
+# Where the notes live: one record each in the page's database, once moved.
+NOTES_HOME_KEY = "notepad_files_home"
+NOTES_HOME_RECORDS = "records"
+NOTES_DB = "notepad"
+NOTES_ORDER_KEY = "notepad_notes_order"
 TITLE = "青禾记事"
 # The page's settings with the first note opened at start; a click enters edit mode.
 SETTINGS = {"theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
@@ -165,8 +172,17 @@ class AppHome:
                                   SETTINGS_KEY: json.dumps(SETTINGS)})
 
     def stored_notes(self):
-        """The note list in local storage (empty when it lives elsewhere)."""
-        return json.loads(self.read_local_storage().get(NOTES_KEY, "[]"))
+        """The stored notes in their order: the page's database records once
+        it has moved them there, else the list in local storage."""
+        if self.read_local_storage().get(NOTES_HOME_KEY) != NOTES_HOME_RECORDS:
+            return json.loads(self.read_local_storage().get(NOTES_KEY, "[]"))
+        notes, order = {}, []
+        for path in webkit_idb.database_files(self.data_dir, NOTES_DB):
+            for key, text in webkit_idb.store_texts(path, "notes").items():
+                notes[key] = json.loads(text)
+            order = json.loads(webkit_idb.store_texts(path, "texts").get(NOTES_ORDER_KEY) or "[]")
+        ordered = [notes.pop(i) for i in order if i in notes]
+        return list(notes.values()) + ordered
 
 
 class _ClientMessage(ctypes.Structure):

@@ -206,6 +206,12 @@ function useWebKit(test) {
     await b.evaluate((entries) => {
       localStorage.clear();
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+      // The notes' database goes too: a case starts from what it stored alone.
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.deleteDatabase('notepad');
+        request.onsuccess = () => resolve();
+        request.onerror = () => reject(request.error);
+      });
     }, storage);
     await b.goto(env.origin + '/index.html');
     return {

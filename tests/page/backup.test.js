@@ -64,8 +64,7 @@ test.describe('desktop backup', () => {
     const host = createFakeHost();
     const { page, errors } = await app.open({ host, beforeLoad: stopClock });
     assert.strictEqual(await page.title(), '记事本');
-    const local = await eventually(() => storedText(page), 'first note');
-    const list = JSON.parse(local);
+    const list = await eventually(async () => (await storedNotes(page)).length && storedNotes(page), 'first note');
     assert.strictEqual(list.length, 1);
     assert.deepStrictEqual([list[0].name, list[0].title, list[0].content], ['新记事', '', '']);
     assert.deepStrictEqual(await listIds(page), [list[0].id]);
@@ -75,7 +74,7 @@ test.describe('desktop backup', () => {
     assert.strictEqual(saves(host).length, 0);
     await page.clock.runFor(1);
     await eventually(() => saves(host).length === 2, 'both writes');
-    assert.strictEqual(host.downloads.get(DATA), local);
+    assert.deepStrictEqual(JSON.parse(host.downloads.get(DATA)), list);
     assert.strictEqual(host.downloads.get(CATS), '[]');
     assert.deepStrictEqual(saves(host).map(writtenFile), [DATA, CATS]);
     assert.deepStrictEqual(errors, []);
@@ -311,7 +310,7 @@ test.describe('desktop backup', () => {
     assert.deepStrictEqual(errors, []);
   });
 
-  test('notes kept in the database are kept aside there, and come back from there', async () => {
+  test('notes a restore replaced wholesale are kept aside, and come back', async () => {
     const host = createFakeHost();
     const { page } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
     await page.waitForSelector('.file-item');
@@ -322,13 +321,17 @@ test.describe('desktop backup', () => {
     host.downloads.set('notepad_deleted.json', JSON.stringify([{ id: first, deletedAt: Date.now() + 3600000 }]));
     await page.reload();
     await page.waitForSelector('.file-item[data-id="b1"]');
-    assert.strictEqual(await storedText(page, BEFORE_RESTORE_KEY), 'indexeddb');
-    const kept = await page.evaluate((key) => new Promise((resolve) => {
-      indexedDB.open('notepad', 1).onsuccess = (e) => {
-        const request = e.target.result.transaction('texts').objectStore('texts').get(key);
-        request.onsuccess = () => resolve(request.result);
-      };
-    }), BEFORE_RESTORE_KEY);
+    // Kept aside in local storage where it fits, else in the database.
+    const kept = await page.evaluate((key) => {
+      const text = localStorage.getItem(key);
+      if (text !== 'indexeddb') return text;
+      return new Promise((resolve) => {
+        indexedDB.open('notepad').onsuccess = (e) => {
+          const request = e.target.result.transaction('texts').objectStore('texts').get(key);
+          request.onsuccess = () => resolve(request.result);
+        };
+      });
+    }, BEFORE_RESTORE_KEY);
     assert.deepStrictEqual(JSON.parse(kept).map((f) => f.id), [first]);
     await page.click('.file-item[data-id="b1"]');
     await page.click('#settingsBtn');

@@ -62,9 +62,34 @@ function storedText(target, key = NOTES_KEY) {
   return target.evaluate((k) => localStorage.getItem(k), key);
 }
 
-// The stored notes (none stored: an empty list).
+// The stored notes in their order (none stored: an empty list): the
+// database's records once the page has moved them there, else the list in
+// local storage as profiles from before kept it.
 function storedNotes(target) {
-  return target.evaluate((key) => JSON.parse(localStorage.getItem(key) || '[]'), NOTES_KEY);
+  return target.evaluate(readStoredNotes, NOTES_KEY);
+}
+
+// Runs in the page.
+function readStoredNotes(key) {
+  if (localStorage.getItem('notepad_files_home') !== 'records') return JSON.parse(localStorage.getItem(key) || '[]');
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('notepad');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['notes', 'texts'], 'readonly');
+      const texts = tx.objectStore('notes').getAll();
+      const order = tx.objectStore('texts').get('notepad_notes_order');
+      tx.oncomplete = () => {
+        db.close();
+        const byId = new Map(texts.result.map((t) => JSON.parse(t)).map((f) => [f.id, f]));
+        const ordered = JSON.parse(order.result || '[]').filter((id) => byId.has(id)).map((id) => byId.get(id));
+        ordered.forEach((f) => byId.delete(f.id));
+        resolve(Array.from(byId.values()).concat(ordered));
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
 }
 
 async function storedNote(target, id) {

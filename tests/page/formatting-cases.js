@@ -14,7 +14,7 @@
 //   close()
 
 const assert = require('node:assert');
-const { NOTES_KEY, note, storage } = require('./fixture');
+const { note, storage, storedNotes } = require('./fixture');
 
 const SONG = 'font-family: SimSun, &quot;Songti SC&quot;, serif;';
 const RED = 'color: rgb(229, 57, 53);';
@@ -57,7 +57,7 @@ function selectInEditor(selection) {
   sel.addRange(r);
 }
 
-function pageState(notesKey) {
+function pageState() {
   const ed = document.getElementById('contentEditor');
   const sel = window.getSelection();
   const r = sel.rangeCount ? sel.getRangeAt(0) : null;
@@ -66,7 +66,6 @@ function pageState(notesKey) {
       el.getAttribute('data-size') || el.textContent);
   return {
     html: ed.innerHTML,
-    stored: JSON.parse(localStorage.getItem(notesKey))[0].content,
     editable: ed.getAttribute('contenteditable'),
     open: Array.from(document.querySelectorAll('.popup-panel.visible')).map((p) => p.id),
     selected: r ? r.toString() : null,
@@ -87,7 +86,7 @@ async function openFormatting(open, marked, settings = {}) {
   }));
   await d.click('#editEnterBtn');
   if (selection) await d.evaluate(selectInEditor, selection);
-  d.state = () => d.evaluate(pageState, NOTES_KEY);
+  d.state = async () => ({ ...(await d.evaluate(pageState)), stored: (await storedNotes(d))[0].content });
   d.panel = async (button) => {
     await d.click(button);
     await d.settle();
@@ -503,11 +502,14 @@ function bodyCases() {
     content: 'first [line]<div>second</div><div>third <span style="color: red;">red</span></div><div>fourth</div>' +
       '<div><span class="media-block" contenteditable="false"><img class="media-resizable" src="data:image/png;base64,iVBORw0KGgo=" alt=""></span>\u200B</div>',
     steps: async (d) => {
-      const saved = () => d.evaluate(async (key) => {
-        document.getElementById('contentEditor').dispatchEvent(new InputEvent('input', { bubbles: true }));
-        await window.__notepad.flush();
-        return [JSON.parse(localStorage.getItem(key))[0].content, document.getElementById('contentEditor').innerHTML];
-      }, NOTES_KEY);
+      const saved = async () => {
+        const html = await d.evaluate(async () => {
+          document.getElementById('contentEditor').dispatchEvent(new InputEvent('input', { bubbles: true }));
+          await window.__notepad.flush();
+          return document.getElementById('contentEditor').innerHTML;
+        });
+        return [(await storedNotes(d))[0].content, html];
+      };
       for (const [what, edit] of BODY_EDITS) {
         await d.evaluate(edit);
         const [stored, html] = await saved();

@@ -6,7 +6,7 @@
 // with the keys; focus rings; toasts as live regions.
 
 const assert = require('node:assert');
-const { note, storage } = require('./fixture');
+const { note, storage, storedNotes } = require('./fixture');
 const { eventually } = require('./case-fixture');
 
 const NOTES = [note('a', { content: 'hello world' }), note('b'), note('c')];
@@ -229,13 +229,12 @@ function listCases() {
       await d.press('Delete');
       await eventually(async () => (await listState(d)).listed.length === 2, 'c gone');
       assert.deepStrictEqual(await listState(d), { focus: 'b', stops: ['b'], chosen: ['b'], listed: ['a', 'b'], multi: 'false' });
-      assert.strictEqual(await d.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4'))
-        .find((f) => f.id === 'c').trashed), true);
+      await eventually(async () => (await storedNotes(d)).find((f) => f.id === 'c').trashed, 'c stored in the trash');
     },
   }, {
     name: 'Alt+Up and Alt+Down move the focused note a place and store the order; never past the pinned ones',
     run: async (d) => {
-      const stored = () => d.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4')).map((f) => f.id));
+      const stored = async () => (await storedNotes(d)).map((f) => f.id);
       await d.evaluate(() => document.getElementById('categorySelectBtn').focus());
       await d.press('Tab');
       for (const [key, listed] of [['Alt+ArrowDown', ['b', 'a', 'c']], ['Alt+ArrowDown', ['b', 'c', 'a']],
@@ -248,7 +247,7 @@ function listCases() {
       await d.press('ArrowUp');
       await d.press('Shift+F10');
       await d.click('#batchPinBtn');
-      await eventually(() => d.evaluate(() => JSON.parse(localStorage.getItem('notepad_files_v4'))[0].pinned === true),
+      await eventually(async () => (await storedNotes(d))[0].pinned === true,
         'b pinned');
       await d.press('Escape');
       await eventually(async () => (await listState(d)).multi === 'false', 'selecting ended');

@@ -1,11 +1,12 @@
 'use strict';
 // Note records: text of a body, display names, ids, the loaded-list rule,
-// the legacy key, trash expiry and the storage-full warning.
+// trash expiry; their storage, one record per note, moved over from the
+// forms profiles kept before, and the storage-full warning.
 const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost, loadUnits } = require('../drivers/harness');
 const {
-  NOTES_KEY, CATEGORIES_KEY, note, openPage, storedText: stored, imageFailed, eventually,
+  NOTES_KEY, CATEGORIES_KEY, note, openPage, storedText: stored, storedNotes, imageFailed, eventually,
 } = require('./fixture');
 
 const DAY = 24 * 60 * 60 * 1000;
@@ -20,7 +21,7 @@ const STORE_STUBS = `
 `;
 const STORE_EXPORTS = [
   'htmlToText', 'firstLineOfContent', 'displayName', 'genId', 'purgeExpiredTrash',
-  'loadCategories', 'normalizeFileList', 'notesText', 'notesBlob',
+  'loadCategories', 'normalizeFileList', 'notesText',
   'setState: (list, id) => { files = list; currentFileId = id; }',
   'setCategories: (list) => { categories = list; }',
   'getState: () => ({ files, currentFileId, categories, backupWrites })',
@@ -40,18 +41,37 @@ function typeAndFlush(page, text) {
   }, text);
 }
 
-function databaseKeys(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const open = indexedDB.open('notepad', 1);
-    open.onupgradeneeded = () => open.result.createObjectStore('texts');
-    open.onsuccess = () => {
-      const request = open.result.transaction('texts').objectStore('texts').getAllKeys();
+// The keys of a store of the notes' database.
+function databaseKeys(page, store = 'texts') {
+  return page.evaluate((name) => new Promise((resolve) => {
+    indexedDB.open('notepad').onsuccess = (e) => {
+      const db = e.target.result;
+      const request = db.transaction(name).objectStore(name).getAllKeys();
       request.onsuccess = () => {
-        open.result.close();
+        db.close();
         resolve(request.result);
       };
     };
-  }));
+  }), store);
+}
+
+// Makes the profile one from before any move, its list kept in the
+// database as one record of its whole text, the marker saying so.
+function storeListAsOneRecord(page, text) {
+  return page.evaluate(([key, value]) => new Promise((resolve) => {
+    indexedDB.open('notepad').onsuccess = (e) => {
+      const db = e.target.result;
+      const tx = db.transaction(['notes', 'texts'], 'readwrite');
+      tx.objectStore('notes').clear();
+      tx.objectStore('texts').delete('notepad_notes_order');
+      tx.objectStore('texts').put(value, key);
+      tx.oncomplete = () => {
+        db.close();
+        localStorage.setItem('notepad_files_home', 'indexeddb');
+        resolve();
+      };
+    };
+  }), [NOTES_KEY, text]);
 }
 
 test.describe('note store helpers', () => {
@@ -61,7 +81,7 @@ test.describe('note store helpers', () => {
   // The context closes with the browser at the end of the file.
   test.before(async () => {
     ({ page } = await app.open({ beforeLoad: (p) => p.clock.setFixedTime(new Date('2026-03-01T00:00:00Z')) }));
-    await loadUnits(page, ['util.js', 'clean-html.js', 'notes-db.js', 'store.js', 'backup-merge.js', 'backup-state.js'],
+    await loadUnits(page, ['util.js', 'clean-html.js', 'notes-db.js', 'note-changes.js', 'store.js', 'backup-merge.js', 'backup-state.js'],
       STORE_EXPORTS, STORE_STUBS);
   });
 
@@ -109,7 +129,7 @@ test.describe('note store helpers', () => {
     }
   });
 
-  test('the stored list text and Blob are exactly the JSON of the list, also after bodies and their pictures change', async () => {
+  test('the list text is exactly the JSON of the list, also after bodies and their pictures change', async () => {
     const same = await page.evaluate(async () => {
       const u = window.__units;
       const list = [
@@ -125,7 +145,7 @@ test.describe('note store helpers', () => {
       const check = async () => {
         u.setState(list, null);
         const json = JSON.stringify(list);
-        checks.push([u.notesText() === json, (await u.notesBlob().text()) === json]);
+        checks.push(u.notesText() === json);
       };
       await check();
       list[0].content += '<div>typed</div>';
@@ -141,7 +161,7 @@ test.describe('note store helpers', () => {
       await check();
       return checks;
     });
-    assert.deepStrictEqual(same, [[true, true], [true, true], [true, true], [true, true], [true, true]]);
+    assert.deepStrictEqual(same, [true, true, true, true, true]);
   });
 
   test('ids carry the time and five base-36 characters', async () => {
@@ -235,14 +255,14 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
-  test('the legacy key is read when the current one is absent and stays unchanged', async () => {
+  test('the legacy key is read when nothing else holds notes, moved to records, and stays unchanged', async () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事', content: '', updated: 1 }]);
     const { page, context } = await app.open({ storage: { notepad_files_v3: legacy } });
     await page.waitForSelector('.file-item[data-id="old"]');
-    assert.strictEqual(await stored(page), null);
     await page.click('#newFileBtn');
-    const current = JSON.parse(await stored(page));
-    assert.deepStrictEqual(current.map((f) => f.id).slice(-1), ['old']);
+    await eventually(async () => (await storedNotes(page)).length === 2, 'the new note stored');
+    assert.deepStrictEqual((await storedNotes(page)).map((f) => f.id).slice(-1), ['old']);
+    assert.strictEqual(await stored(page), null);
     assert.strictEqual(await stored(page, 'notepad_files_v3'), legacy);
     await context.close();
   });
@@ -251,7 +271,7 @@ test.describe('local persistence', () => {
     const legacy = JSON.stringify([{ id: 'old', title: '旧记事' }]);
     for (const damaged of ['[{"id":"a","title":"半截', '{"id":"a"}']) {
       const { page, context } = await openPage(app, { notes: damaged, extra: { notepad_files_v3: legacy } });
-      const current = JSON.parse(await eventually(() => stored(page), 'first note stored'));
+      const current = await eventually(async () => (await storedNotes(page)).length && storedNotes(page), 'first note stored');
       assert.strictEqual(current.length, 1);
       assert.strictEqual(current[0].name, '新记事');
       const aside = await page.evaluate((pattern) => Object.keys(localStorage)
@@ -270,26 +290,18 @@ test.describe('local persistence', () => {
       { id: 'live', title: 'L' },
     ];
     const { page, context } = await openPage(app, { notes: list, time: now });
-    const saved = JSON.parse(await stored(page));
-    assert.deepStrictEqual(saved.map((f) => f.id), ['keep', 'live']);
+    await page.waitForSelector('.file-item[data-id="live"]');
+    await eventually(async () => (await storedNotes(page)).length === 2, 'the purge stored');
+    assert.deepStrictEqual((await storedNotes(page)).map((f) => f.id), ['keep', 'live']);
     await context.close();
   });
 
-  test('a full storage with no database shows the warning and still schedules the backup', async () => {
+  test('a database that cannot be opened: the warning, the backup still written, the old copy kept to move later', async () => {
     const host = createFakeHost();
     const { page, context } = await openPage(app, {
       host,
       notes: [{ id: 'a', title: 'A' }],
-      initScript: `(${(notesKey) => {
-        const setItem = Storage.prototype.setItem;
-        Storage.prototype.setItem = function (key, value) {
-          if (key === notesKey && location.pathname === '/index.html') {
-            throw new DOMException('quota', 'QuotaExceededError');
-          }
-          return setItem.call(this, key, value);
-        };
-        IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); };
-      }})(${JSON.stringify(NOTES_KEY)})`,
+      initScript: () => { IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); }; },
     });
     await page.waitForSelector('.file-item[data-id="a"]');
     await page.click('#newFileBtn');
@@ -298,39 +310,89 @@ test.describe('local persistence', () => {
     await eventually(() => host.downloads.has('notepad_data.json') && JSON.parse(host.downloads.get('notepad_data.json')).length === 2,
       'backup of both notes');
     assert.strictEqual(await stored(page), JSON.stringify([{ id: 'a', title: 'A' }]));
+    assert.strictEqual(await stored(page, 'notepad_files_home'), null);
     await context.close();
   });
 
-  test('a list past the quota moves to the database for good and comes back at the next start', async () => {
-    const host = createFakeHost();
-    const { page, context } = await openPage(app, { host, notes: [note('a')] });
-    await page.waitForSelector('.file-item[data-id="a"]');
-    await page.evaluate(() => window.__notepad.flush());
-    // 12 million characters: past every engine's local-storage quota.
-    const big = 'x'.repeat(12e6);
-    await page.click('#newFileBtn');
-    await typeAndFlush(page, big);
-    await eventually(() => stored(page, 'notepad_files_home'), 'the marker');
-    assert.strictEqual(await stored(page, 'notepad_files_home'), 'indexeddb');
-    assert.strictEqual(await stored(page), null, 'no older copy left behind');
-    assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
+  // Both forms profiles kept before: the list in local storage, and the
+  // list as one record of the database (a collection past the quota).
+  test('a list from before moves to one record per note, also when the marker is lost, and comes back', async () => {
+    const list = [note('a', { content: '甲' }), note('b', { pinned: true }), note('c', { trashed: true, trashedAt: Date.now() })];
+    const oneRecord = async (page) => storeListAsOneRecord(page, JSON.stringify(list));
+    // The marker cannot be written at the first start: the page is gone
+    // after the records were written and before the marker reached the disk.
+    const cutShort = () => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (key === 'notepad_files_home' && value === 'records' && !sessionStorage.getItem('second start')) throw new Error('gone');
+        return setItem.call(this, key, value);
+      };
+    };
+    for (const [what, seed, initScript] of [
+      ['local storage', {}, undefined],
+      ['one database record', { after: oneRecord }, undefined],
+      ['local storage, the marker lost', {}, cutShort],
+    ]) {
+      const host = createFakeHost();
+      const { page, context } = await openPage(app, { host, notes: seed.after ? [note('z')] : list, initScript });
+      if (seed.after) {
+        await page.waitForSelector('.file-item[data-id="z"]');
+        await page.evaluate(() => window.__notepad.flush());
+        await seed.after(page);
+        host.downloads.clear(); // the first start's backup would bring its note back
+        await page.reload();
+      }
+      await page.waitForSelector('.file-item[data-id="a"]');
+      if (initScript) {
+        assert.strictEqual(await stored(page, 'notepad_files_home'), null, what);
+        await page.evaluate(() => sessionStorage.setItem('second start', '1'));
+        await page.reload();
+        await page.waitForSelector('.file-item[data-id="a"]');
+      }
+      await eventually(() => stored(page, 'notepad_files_home'), what + ': the marker');
+      assert.strictEqual(await stored(page, 'notepad_files_home'), 'records', what);
+      assert.deepStrictEqual(await storedNotes(page), list, what);
+      assert.strictEqual(await stored(page), null, what + ': no older copy in local storage');
+      assert.ok(!(await databaseKeys(page)).includes(NOTES_KEY), what + ': no older copy in the database');
+      host.downloads.clear(); // only the records can give the notes back
+      await page.reload();
+      await page.waitForSelector('.file-item[data-id="a"]');
+      assert.deepStrictEqual(await page.$$eval('.file-item', (rows) => rows.map((r) => r.dataset.id)), ['b', 'a'], what);
+      await context.close();
+    }
+  });
 
-    // A 12 MB list takes a while to read back on a busy machine.
-    page.setDefaultTimeout(120000);
-    await page.reload();
-    await page.waitForSelector('.file-item[data-id="a"]');
-    const lengths = await page.$$eval('.file-item', (rows) => rows.length);
-    assert.strictEqual(lengths, 2);
-    await page.click('.file-item:not([data-id="a"])');
-    assert.strictEqual(await page.evaluate(() => document.getElementById('contentEditor').textContent.length), 12e6);
-    // Later saves go to the database too, even small ones, and come back.
-    await page.click('.file-item[data-id="a"]');
-    await typeAndFlush(page, 'after the move');
-    assert.strictEqual(await stored(page), null);
-    host.downloads.delete('notepad_data.json'); // only the database can give it back
-    await page.reload();
-    await page.click('.file-item[data-id="a"]');
-    assert.strictEqual(await page.textContent('#contentEditor'), 'after the move');
+  test('a save writes the note that changed, and the order only when it changed', async () => {
+    const countPuts = () => {
+      window.__puts = [];
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        window.__puts.push([this.name, key, typeof value === 'string' ? value.length : -1]);
+        return put.apply(this, arguments);
+      };
+    };
+    const list = Array.from({ length: 50 }, (_, i) => note('n' + i, { content: 'x'.repeat(2000) }));
+    const { page, context } = await openPage(app, { notes: list, initScript: countPuts });
+    await page.waitForSelector('.file-item[data-id="n0"]');
+    await eventually(() => stored(page, 'notepad_files_home'), 'the move');
+    await page.click('.file-item[data-id="n3"]');
+    const typed = await page.evaluate(async () => {
+      window.__puts = [];
+      const editor = document.getElementById('contentEditor');
+      editor.setAttribute('contenteditable', 'true');
+      editor.textContent = 'typed';
+      editor.dispatchEvent(new InputEvent('input'));
+      await window.__notepad.flush();
+      const puts = window.__puts;
+      window.__puts = [];
+      document.getElementById('newFileBtn').click();
+      await window.__notepad.flush();
+      return [puts, window.__puts.map(([store, key]) => store + (key === 'notepad_notes_order' ? ':order' : ''))];
+    });
+    assert.deepStrictEqual(typed[0].map(([store, key]) => [store, key]), [['notes', 'n3']]);
+    assert.ok(typed[0][0][2] < 200, 'the note, not the collection: ' + typed[0][0][2]);
+    assert.deepStrictEqual(typed[1].sort(), ['notes', 'texts:order']);
+    assert.strictEqual((await storedNotes(page)).find((f) => f.id === 'n3').content, 'typed');
     await context.close();
   });
 
@@ -344,7 +406,7 @@ test.describe('local persistence', () => {
         return tx;
       };
     };
-    const { page, context } = await app.open({ storage: { notepad_files_home: 'indexeddb' }, initScript: countWrites });
+    const { page, context } = await app.open({ storage: { notepad_files_home: 'records' }, initScript: countWrites });
     await page.waitForSelector('.file-item');
     await eventually(() => page.evaluate(() => window.__dbWrites > 0), 'the first note stored');
     const stored = await page.evaluate(async () => {
@@ -357,67 +419,16 @@ test.describe('local persistence', () => {
     await context.close();
   });
 
-  test('a database that refuses Blobs (a private session) takes the list as text, without a failure toast', async () => {
-    const refuseBlobs = () => {
-      window.__blobPuts = 0;
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (value) {
-        if (value instanceof Blob) {
-          window.__blobPuts += 1;
-          throw new DOMException('Error preparing Blob/File data to be stored in object store', 'UnknownError');
-        }
-        return put.apply(this, arguments);
-      };
-    };
-    const host = createFakeHost();
-    const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' }, initScript: refuseBlobs });
-    await page.waitForSelector('.file-item');
-    await page.click('#newFileBtn');
-    await typeAndFlush(page, 'first words');
-    await typeAndFlush(page, 'second words');
-    const record = await page.evaluate((key) => new Promise((resolve) => {
-      indexedDB.open('notepad', 1).onsuccess = (e) => {
-        const request = e.target.result.transaction('texts').objectStore('texts').get(key);
-        request.onsuccess = () => resolve(request.result);
-      };
-    }), NOTES_KEY);
-    assert.strictEqual(typeof record, 'string');
-    assert.ok(JSON.parse(record).some((f) => f.content === 'second words'), record);
-    assert.strictEqual(await page.evaluate(() => window.__blobPuts), 1, 'later saves go as text at once');
-    assert.notStrictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
-    host.downloads.delete('notepad_data.json'); // only the database can give it back
-    await page.reload();
-    await page.waitForSelector('.file-item');
-    const bodies = [];
-    for (const row of await page.$$('.file-item')) {
-      await row.click();
-      bodies.push(await page.textContent('#contentEditor'));
-    }
-    assert.ok(bodies.includes('second words'), bodies.join(' / '));
-    await context.close();
-  });
-
-  test('a database gone or damaged under the marker: the backup restores, damaged text is kept aside', async () => {
+  test('a list from before gone or damaged in the database: the backup restores, damaged text is kept aside', async () => {
     for (const record of [undefined, '[{"id":"a","title":"半截']) {
       const host = createFakeHost();
       host.downloads.set('notepad_data.json', JSON.stringify([note('b', { updated: 5 })]));
       const { page, context } = await app.open({ host, storage: { notepad_files_home: 'indexeddb' } });
-      if (record !== undefined) {
-        // The restored list is stored first; the damaged record goes over it.
-        await eventually(async () => (await databaseKeys(page)).includes(NOTES_KEY), 'the restored list stored');
-        await page.evaluate(([key, text]) => new Promise((resolve) => {
-          const open = indexedDB.open('notepad', 1);
-          open.onupgradeneeded = () => open.result.createObjectStore('texts');
-          open.onsuccess = () => {
-            const tx = open.result.transaction('texts', 'readwrite');
-            tx.objectStore('texts').put(text, key);
-            tx.oncomplete = () => { open.result.close(); resolve(); };
-          };
-        }), [NOTES_KEY, record]);
-        await page.reload();
-      }
       await page.waitForSelector('.file-item[data-id="b"]');
       if (record !== undefined) {
+        await storeListAsOneRecord(page, record);
+        await page.reload();
+        await page.waitForSelector('.file-item[data-id="b"]');
         const aside = await databaseKeys(page);
         assert.ok(aside.some((k) => DAMAGED.test(k)), String(aside));
       }

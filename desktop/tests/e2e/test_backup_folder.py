@@ -9,7 +9,7 @@ import shutil
 import time
 import unittest
 
-from hostdriver import APP_ID, HOST, NOTES_KEY, AppTestCase, load_json, wait_for
+from hostdriver import APP_ID, HOST, AppTestCase, load_json, wait_for
 
 PROBE = os.environ.get("NP_PROBE_EXE", "")
 HUNG_FOLDER_SHIM = os.environ.get("NP_HUNG_FOLDER_SHIM", "build/desktop/tests/libhung_folder_shim.so")
@@ -71,7 +71,7 @@ class BackupFolder(AppTestCase):
 
         shutil.rmtree(self.home.data_dir)
         app = self.start()
-        restored = wait_for(lambda: json.loads(self.home.read_local_storage().get(NOTES_KEY, "[]")), timeout=30,
+        restored = wait_for(self.home.stored_notes, timeout=30,
                             what="the notes restored from the chosen folder")
         self.close_cleanly(app)
         self.assertEqual([n["id"] for n in restored], ["f_1_first"])

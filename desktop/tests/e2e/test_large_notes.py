@@ -24,7 +24,7 @@ class NotesPastTheQuota(AppTestCase):
     def backup_text(self):
         return self.home.read_download("notepad_data.json") or ""
 
-    def test_a_list_past_the_quota_is_stored_in_the_database_and_found_at_the_next_start(self):
+    def test_a_list_past_the_quota_moves_to_the_database_and_is_found_at_the_next_start(self):
         # Written straight into WebKit's database, which checks the quota only when the page writes.
         notes = [{"id": "f_1_small", "name": "", "title": "", "content": "", "updated": 1_700_000_000_000},
                  {"id": "f_2_big", "name": "", "title": "大", "content": BIG_BODY, "updated": 1_700_000_000_000}]
@@ -33,7 +33,7 @@ class NotesPastTheQuota(AppTestCase):
             SETTINGS_KEY: json.dumps({
                 "theme": "light", "mode": "standard", "trashEnabled": True, "autoSelectFirst": True,
                 "bulkDeleteWarn": True, "editEnter": "click"})})
-        # The first start's save moves the list; the second start's saves write it to the database anew.
+        # The first start moves the list; the second start's saves write its notes to the database anew.
         texts = ["typed past the quota 2718", "typed after the move 3141"]
         for text in texts:
             app = self.start()
@@ -44,7 +44,7 @@ class NotesPastTheQuota(AppTestCase):
             self.close_cleanly(app)
 
             stored = self.home.read_local_storage()
-            self.assertEqual(stored.get("notepad_files_home"), "indexeddb")
+            self.assertEqual(stored.get("notepad_files_home"), "records")
             self.assertFalse(NOTES_KEY in stored, "no older copy may win later")
             # Without the backup, only the database can give the notes back.
             os.remove(self.home.download_path("notepad_data.json"))

@@ -20,15 +20,11 @@ class PageStart(AppTestCase):
         self.close_cleanly(self.app)
         return value
 
-    def stored_notes(self):
-        text = self.home.read_local_storage().get(NOTES_KEY)
-        return json.loads(text) if text else None
 
     def test_first_start_makes_one_note_and_writes_both_backup_files(self):
         backup = self.run_app_until(lambda: self.home.read_download("notepad_categories.json") is not None
                                     and self.home.read_download("notepad_data.json"), "the first backup")
-        stored = self.home.read_local_storage()[NOTES_KEY]
-        self.assertEqual(backup, stored, "the backup holds exactly the stored list")
+        self.assertEqual(json.loads(backup), self.home.stored_notes(), "the backup holds exactly the stored list")
         (first,) = json.loads(backup)
         self.assertEqual(first["name"], "新记事")
         self.assertEqual(first["title"], "")
@@ -44,13 +40,13 @@ class PageStart(AppTestCase):
         backup = self.run_app_until(lambda: self.home.read_download("notepad_data.json"), "the backup")
         self.assertEqual(json.loads(backup), notes)
         self.assertEqual(self.home.read_download("notepad_categories.json"), '["工作"]')
-        self.assertEqual(self.stored_notes(), notes)
+        self.assertEqual(self.home.stored_notes(), notes)
 
     def test_an_empty_profile_restores_the_notes_and_categories_from_downloads(self):
         notes = [note("f_2_backup", "备份记事", '<div onclick="x()">保留<b>格式</b></div>', 1_700_000_000_000)]
         self.home.seed_download("notepad_data.json", json.dumps(notes, ensure_ascii=False))
         self.home.seed_download("notepad_categories.json", '["生活"]')
-        restored = self.run_app_until(self.stored_notes, "the restored notes in local storage")
+        restored = self.run_app_until(self.home.stored_notes, "the restored notes stored")
         self.assertEqual([n["id"] for n in restored], ["f_2_backup"])
         self.assertEqual(restored[0]["content"], "<div>保留<b>格式</b></div>")
         self.assertEqual(self.home.read_local_storage()[CATEGORIES_KEY], '["生活"]')
