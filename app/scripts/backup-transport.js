@@ -42,8 +42,10 @@ let npDeletionsChangesWritten = 0;
 // The page's own backup writes not yet answered, and what waits for them.
 let npWritesInFlight = 0;
 let npAfterOwnWrites = [];
-// The desktop's notes-file writes, one after another.
+// The desktop's notes-file writes, one after another: the last one asked
+// for, and whether it has been answered.
 let npNotesWrites = Promise.resolve();
+let npNotesWriteAnswered = true;
 // The desktop host keeps the notes file's list between writes and takes
 // only what changed: the records written and the ids deleted since the
 // last write, onto the list it holds ("held"), or the whole list in its
@@ -159,8 +161,15 @@ function npSaveToDownloads(host, data, name) {
 function npWriteNotesToDownloads(host, listText) {
   if (npNotesChanges === npNotesChangesWritten) return null;
   const asked = npNotesChanges;
-  npNotesWrites = npNotesWrites.then(() => npSendNotes(host, npNotesChanges === asked ? listText : notesText));
-  return npNotesWrites;
+  const send = () => npSendNotes(host, npNotesChanges === asked ? listText : notesText);
+  // With none unanswered it goes at once, before the categories file's.
+  const written = npNotesWriteAnswered ? Promise.resolve(send()) : npNotesWrites.then(send);
+  npNotesWrites = written;
+  npNotesWriteAnswered = false;
+  written.then(() => {
+    if (npNotesWrites === written) npNotesWriteAnswered = true;
+  });
+  return written;
 }
 
 // One write of the notes file: the changes since the last one when the
@@ -291,12 +300,13 @@ function npStartupReadAnswered() {
 }
 
 // The desktop's notes file holds the list as it is: not written again
-// until the list changes, and then only with what changed (the host holds
-// the file as it read it).
+// until the list changes, and then only with what changed since now (the
+// host holds the file as it read it; notes a merge took from it are in it).
 function npBackupHoldsNotes() {
   npNotesChangesWritten = npNotesChanges;
   npHostHoldsNotes = true;
   npOrderToSend = true;
+  takeNoteChanges(NOTES_CHANGES_CONSUMER);
 }
 
 // The host holds the notes file as it reads it now, not the page's list.

@@ -197,7 +197,7 @@ test.describe('desktop backup', () => {
       [['Work', true]]);
   });
 
-  test('the list\'s text is built once per save and backup, from local storage or the database', async () => {
+  test('the backup builds none of the list\'s text for a change the host holds, and the whole text once otherwise', async () => {
     // Counts how often the page turns one note's title into JSON: once for
     // each build of the whole list.
     const countTitleBuilds = () => {
@@ -220,8 +220,15 @@ test.describe('desktop backup', () => {
       await domClick(page, '#newFileBtn');
       await page.evaluate(() => window.__notepad.flush());
       await settle(page);
-      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 1, Object.keys(storage)[0]);
+      const label = Object.keys(storage)[0];
+      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 0, label);
       assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 3);
+      host.heldNotes = null;
+      await domClick(page, '#newFileBtn');
+      await page.evaluate(() => window.__notepad.flush());
+      await settle(page);
+      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 1, label + ', sent whole');
+      assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 4);
       await context.close();
     }
   });
