@@ -29,6 +29,7 @@ BUS = ["dbus-run-session", "--"]
 BENCHMARKS = {
     "host-startup": (["bash", "bench/host-startup.sh"], [], ["2"]),
     "backup-write": (["bash", "bench/backup-write.sh"], [], ["10", "1"]),
+    "backup-notes": (["bash", "bench/backup-notes.sh"], [], ["1000", "10000"]),
     "list-scale": ([*XVFB, "node", "bench/list-scale.js"], [], ["100", "10000"]),
     "list-drag": (["node", "bench/list-drag.js"], [], []),
     "backup-merge": (["node", "bench/backup-merge.js"], [], []),

@@ -6,17 +6,20 @@
 // bridges a page has is up to its case, written into the tab's session
 // storage before the page loads (bridgeEntries), so a reload keeps them.
 
+const { updateBackupNotes, keepNotesInStep } = require('./fake-backup-notes');
+
 // The fake desktop host: records every invoke and keeps the Downloads folder.
 // `reject` maps a command name to the error string it should fail with;
 // `hold` maps a command name to a promise its answer waits for (a slow host).
 // `backupFolder` is where the backup commands work, `downloads` the files
 // there (`folders` keeps each folder's); `chooseFolder` is what its folder
-// chooser picks (null: closed without a choice).
+// chooser picks (null: closed without a choice). `heldNotes` is the notes
+// file's list the host keeps between writes (fake-backup-notes.js).
 const FAKE_DOWNLOADS = '/fake/Downloads';
 function createFakeHost() {
   const downloads = new Map();
   return { downloads, calls: [], reject: {}, hold: {}, folders: new Map([[FAKE_DOWNLOADS, downloads]]),
-    backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null };
+    backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null, heldNotes: null };
 }
 
 function moveBackupFolder(host, folder) {
@@ -47,6 +50,7 @@ function runHostCommand(host, name, args) {
     if (!host.downloads.has(args.name)) return { ok: false, value: 'No such file or directory (os error 2)' };
     return { ok: true, value: host.downloads.get(args.name) };
   }
+  if (name === 'update_backup_notes') return updateBackupNotes(host, args);
   if (['backup_folder', 'choose_backup_folder', 'reset_backup_folder'].includes(name)) return runFolderCommand(host, name);
   return { ok: false, value: `command ${name} not found` };
 }
@@ -56,6 +60,7 @@ function runHostCommand(host, name, args) {
 async function answerHost(host, name, args) {
   host.calls.push({ name, args, at: Date.now() });
   const answer = runHostCommand(host, name, args);
+  keepNotesInStep(host, name, args, answer);
   if (host.hold && host.hold[name]) await host.hold[name];
   return answer;
 }
