@@ -233,7 +233,9 @@ function withLaterMoves(files, other, localById, now) {
   return list;
 }
 
-// The outcome for one id: the note kept (or null) and a conflict copy.
+// The outcome for one id: the note kept (or null) and a conflict copy;
+// `resolved` where the local version gave way to the other side's
+// resolution of a conflict.
 // `otherById` is the other side's list by id: when it holds a conflict copy
 // of the local version, the other side has kept both already, its own
 // version as the note; that is taken, so both sides end up alike.
@@ -249,7 +251,7 @@ function resolveNote(id, L, O, o, otherById) {
   // outlives the deletion everywhere.
   const mine = outlives(L) ? L : Object.assign({}, L, { updated: Math.max(now, deletedAt + 1) });
   if (!otherAlive) return { note: mine };
-  if (!editing && otherById.has(conflictId(mine, now))) return { note: withLaterMarks(O, mine, O, now) };
+  if (!editing && otherById.has(conflictId(mine, now))) return { note: withLaterMarks(O, mine, O, now), resolved: true };
   if (changedOnBothSides(mine, O, editing, now) && !sameVersion(mine, O)) {
     return { note: withLaterMarks(mine, mine, O, now), copy: conflictCopy(O, o.nameOf, now) };
   }
@@ -263,7 +265,8 @@ function resolveNote(id, L, O, o, otherById) {
 // Returns { files, changed (the local list differs), differsFromOther (the
 // backup lacks something of the result), conflicts (copies made), removed
 // (local notes gone), replaced (local notes taken from the other side),
-// exchanged (a Map of each note's id to the change time of the version
+// resolved (a Set of the ids of local versions that gave way to the other
+// side's resolution of a conflict), exchanged (a Map of each note's id to the change time of the version
 // both sides hold once the result is written back) }. The local order is kept; a conflict copy goes
 // right after its note, a note new from the other side after the note
 // before it there.
@@ -274,11 +277,12 @@ function mergeNotes(local, other, o) {
   const localIds = new Set(local.map((f) => f.id));
   const kept = [];
   const copies = new Map();
-  const stats = { conflicts: 0, removed: 0, replaced: 0 };
+  const stats = { conflicts: 0, removed: 0, replaced: 0, resolved: new Set() };
   local.forEach((L) => {
     const r = resolveNote(L.id, L, otherById.get(L.id), o, otherById);
     if (!r.note) stats.removed += 1;
     else if (r.note !== L) stats.replaced += 1;
+    if (r.resolved) stats.resolved.add(L.id);
     if (r.note) kept.push(r.note);
     if (r.copy && !localIds.has(r.copy.id) && !otherById.has(r.copy.id)) {
       copies.set(L.id, r.copy);

@@ -27,7 +27,7 @@ function mergeBackup(read, atStart) {
   saveCurrentIfEditing();
   const merge = mergeOfBackup(read);
   if (!keepsLocalAside(merge.result)) {
-    applyMerge(merge, read, atStart);
+    applyMerge(merge, read, atStart, mergeReplacing(merge.result.resolved));
     return;
   }
   keepReplacedNotes(notesText()).then((kept) => {
@@ -35,7 +35,7 @@ function mergeBackup(read, atStart) {
       failureToast('本机记事无法另存，未从备份恢复', EXT_WARN_MS);
       return;
     }
-    applyMerge(mergeOfBackup(read), read, atStart);
+    applyMerge(mergeOfBackup(read), read, atStart, RESTORE_REPLACING);
     toast('已从备份恢复记事；原有记事已另存，可在“设置”中找回', EXT_WARN_MS);
   });
 }
@@ -73,7 +73,9 @@ function keepsLocalAside(result) {
   return readExchanged().size === 0 || result.removed * 2 > files.length;
 }
 
-function applyMerge(merge, read, atStart) {
+// `replacing` tells the note history what replaced the versions the
+// merge replaces (see replaceFiles).
+function applyMerge(merge, read, atStart, replacing) {
   const result = merge.result;
   storeExchanged(result.exchanged);
   if (!sameDeletions(merge.deleted, readDeletionLog())) storeDeletionLog(merge.deleted);
@@ -87,7 +89,7 @@ function applyMerge(merge, read, atStart) {
   let purged = false;
   if (result.changed) {
     const openBefore = getCurrentFile();
-    replaceFiles(result.files);
+    replaceFiles(result.files, replacing);
     showMergedNotes(openBefore, atStart);
     saveFiles();
     purged = files !== result.files;
@@ -179,7 +181,7 @@ function bringBackReplacedNotes() {
         noteBaseBeforeChange(f);
         f.updated = now;
       });
-      replaceFiles(kept);
+      replaceFiles(kept, RESTORE_REPLACING);
       showLoadedNotes();
       saveFiles();
       toast('已找回恢复前的记事；替换下的记事已另存');

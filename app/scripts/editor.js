@@ -132,12 +132,16 @@ function setEditMode(editing) {
   contentEditor.setAttribute('contenteditable', editMode ? 'true' : 'false');
   titleInput.readOnly = !editMode;
   if (editMode) {
+    if (!wasEditing) beginEditSession();
     contentEditor.focus();
     saveSelection();
   } else {
     // Only an edit session can leave something to store; a body shown in
     // view mode (a note just opened) is stored already.
-    if (wasEditing) writeCurrentBody();
+    if (wasEditing) {
+      writeCurrentBody();
+      endEditSession();
+    }
     deselectMedia();
     contentEditor.blur();
     if (document.activeElement === titleInput) titleInput.blur();

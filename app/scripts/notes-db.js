@@ -7,11 +7,13 @@
    interrupted move leaves the old copy in place, to be moved again. */
 
 const NOTES_DB_NAME = 'notepad';
-const NOTES_DB_VERSION = 2;
+const NOTES_DB_VERSION = 3;
 // Whole texts: the list as profiles from before kept it, lists kept
 // aside, the order of the notes.
 const NOTES_DB_STORE = 'texts';
 const NOTE_RECORDS_STORE = 'notes';
+// Earlier versions of the notes (note-history-db.js).
+const NOTE_HISTORY_STORE = 'note_history';
 const NOTES_ORDER_KEY = 'notepad_notes_order';
 const NOTES_HOME_KEY = 'notepad_files_home';
 // The list as one record of the texts store (profiles from before).
@@ -28,6 +30,7 @@ function openNotesDb() {
         const db = request.result;
         if (!db.objectStoreNames.contains(NOTES_DB_STORE)) db.createObjectStore(NOTES_DB_STORE);
         if (!db.objectStoreNames.contains(NOTE_RECORDS_STORE)) db.createObjectStore(NOTE_RECORDS_STORE);
+        if (!db.objectStoreNames.contains(NOTE_HISTORY_STORE)) db.createObjectStore(NOTE_HISTORY_STORE);
       };
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);

@@ -1,5 +1,6 @@
 /* The six user settings, their dialog (with bringing back the notes a
-   restore from the backup replaced), the theme and the simple mode. */
+   restore from the backup replaced, and the note history's row), the
+   theme and the simple mode. */
 
 const SETTINGS_KEY = 'notepad_settings_v1';
 const BULK_DELETE_THRESHOLD = 10;
@@ -134,6 +135,7 @@ function renderSettings() {
 function openSettings() {
   renderSettings();
   renderBackupFolderRow();
+  renderHistorySizeRow();
   settingsMask.hidden = false;
 }
 

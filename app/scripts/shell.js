@@ -42,13 +42,15 @@ function onBackNavigation() {
   }
 }
 
-// Resolves once the backup writes have been answered.
+// Resolves once the backup writes have been answered and the note
+// history holds the edit session so far.
 function saveBeforeLeaving() {
   let written;
   try {
     saveCurrentIfEditing();
+    keepEditSession();
   } finally {
-    written = Promise.all([npFlushExternal(), notesDbWritten]).then(() => {});
+    written = Promise.all([npFlushExternal(), notesDbWritten, historySettled()]).then(() => {});
   }
   return written;
 }

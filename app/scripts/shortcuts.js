@@ -15,6 +15,7 @@ const SHORTCUTS = [
   { combos: [{ mod: true, key: 'p' }], label: '打印记事', run: printByKey },
   { combos: [{ mod: true, shift: true, key: 'e' }], label: '导出记事', run: exportByKey },
   { combos: [{ mod: true, key: 'o' }], label: '导入记事', run: importByKey },
+  { combos: [{ mod: true, shift: true, key: 'h' }], label: '历史版本', run: openNoteHistory },
   { combos: [{ key: 'f1' }, { mod: true, key: '/' }], label: '快捷键一览', run: openHelpSheet },
   { combos: [{ key: 'escape' }], label: '关闭面板或对话框，退出多选' },
   { combos: [{ alt: true, key: 'arrowup' }, { alt: true, key: 'arrowdown' }], label: '在记事列表中上移 / 下移记事' },

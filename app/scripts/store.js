@@ -297,17 +297,26 @@ function filesById() {
 
 // A new list (a merge, a new order, notes brought back): the records that
 // are not the very ones held before, and those gone, are changes to store.
-function replaceFiles(list) {
+// `replacing` (see note-history.js) names, for the note history, what
+// replaces versions here, and whether the notes the list drops were
+// deleted for good; a new order replaces none.
+function replaceFiles(list, replacing) {
   const before = filesById();
   const written = [];
+  const replaced = [];
   list.forEach((f) => {
-    if (before.get(f.id) !== f) written.push(f.id);
+    const old = before.get(f.id);
+    if (old !== f) written.push(f.id);
+    if (old && old !== f) replaced.push([old, f]);
     before.delete(f.id);
   });
   markNotesWritten(written);
   if (before.size) markNotesDeleted(Array.from(before.keys()));
   if (written.length || list.length !== files.length || list.some((f, i) => f.id !== files[i].id)) markOrderChanged();
   files = list;
+  if (!replacing) return;
+  keepReplacedVersions(replaced, replacing.source);
+  if (replacing.deletedForGood) forgetNoteHistory(Array.from(before.keys()));
 }
 
 // New and imported notes go to the top of the list, `list` in its order.
@@ -324,6 +333,7 @@ function removeFiles(ids) {
   const now = Date.now();
   recordDeletions(files.filter((f) => gone.has(f.id)).map((f) => [f.id, now]));
   markNotesDeleted(Array.from(gone));
+  forgetNoteHistory(Array.from(gone));
   files = files.filter(function (f) { return !gone.has(f.id); });
   if (gone.has(currentFileId)) currentFileId = null;
 }
@@ -456,6 +466,7 @@ function purgeExpiredTrash() {
   const expired = files.filter((f) => isTrashExpired(f, now));
   recordDeletions(expired.map((f) => [f.id, noteChangeTime(f, now)]));
   markNotesDeleted(expired.map((f) => f.id));
+  forgetNoteHistory(expired.map((f) => f.id));
   files = kept;
   saveFiles();
   if (!findFile(currentFileId)) currentFileId = files.length ? files[0].id : null;

@@ -68,6 +68,13 @@ const STATES = [
     await d.click('.file-item[data-id="a"]');
     await d.click('#settingsBtn');
   }],
+  ['the history of a note', async (d) => {
+    await openEditing(d);
+    await d.type('!');
+    await d.click('#editDoneBtn');
+    await d.click('#historyBtnView');
+    await eventually(() => d.evaluate(() => !document.getElementById('historyRestoreBtn').disabled), 'a version shown');
+  }],
   ['the colour dialog', async (d) => {
     await openTool(d, 'fontToolBtn');
     await d.click('.color-custom');

@@ -182,6 +182,7 @@ function shortcutCases() {
           (dt) => dt.textContent + '=' + dt.nextElementSibling.textContent));
         assert.deepStrictEqual(sheet, [
           'CtrlN=新建记事', 'CtrlF=在记事中查找', 'CtrlShiftF=搜索记事', 'CtrlP=打印记事', 'CtrlShiftE=导出记事', 'CtrlO=导入记事',
+          'CtrlShiftH=历史版本',
           'F1Ctrl/=快捷键一览', 'Esc=关闭面板或对话框，退出多选',
           'Alt↑Alt↓=在记事列表中上移 / 下移记事', 'AltShift→AltShift←=放大 / 缩小光标旁的图片',
           'EnterShiftEnter=查找时到下一处 / 上一处',
