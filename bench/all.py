@@ -29,10 +29,12 @@ BUS = ["dbus-run-session", "--"]
 BENCHMARKS = {
     "host-startup": (["bash", "bench/host-startup.sh"], [], ["2"]),
     "backup-write": (["bash", "bench/backup-write.sh"], [], ["10", "1"]),
-    "list-render": (["node", "bench/list-render.js"], [], []),
+    "backup-notes": (["bash", "bench/backup-notes.sh"], [], ["1000", "10000"]),
+    "list-scale": ([*XVFB, "node", "bench/list-scale.js"], [], ["100", "10000"]),
     "list-drag": (["node", "bench/list-drag.js"], [], []),
     "backup-merge": (["node", "bench/backup-merge.js"], [], []),
     "typing": (["node", "bench/typing.js"], [], []),
+    "import-many": (["node", "bench/import-many.js"], [], []),
     "formatting": ([*XVFB, "node", "bench/formatting.js"], [], []),
     "find-pictures": ([*XVFB, "node", "bench/find-pictures.js"], [], []),
     "many-pictures": ([*XVFB, "node", "bench/many-pictures.js"], [], []),

@@ -72,6 +72,12 @@ function storageShim(stored) {
   };
 }
 
+// The source of a function body that returns makeNotes, for a page to make
+// the notes itself rather than receive them.
+function notesSource() {
+  return `const ZH = ${JSON.stringify(ZH)};\nconst EN = ${JSON.stringify(EN)};\n${rng}\n${phrase}\n${makeBody}\n${makeNotes}\nreturn makeNotes;`;
+}
+
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-module.exports = { makeNotes, storageShim, median };
+module.exports = { makeNotes, notesSource, storageShim, median };

@@ -1,46 +1,39 @@
 'use strict';
 // Where a benchmark runs: Chromium alone, or both engines: Chromium first,
 // then WebKitGTK (the Linux app's engine) through its WebDriver when a
-// display and the driver are there.
+// display and the driver are there. Each engine gets a page server and a
+// browser of its own (tests/drivers/session.js), closed after it.
 
 const { startServer, launchBrowser } = require('../tests/drivers/harness');
 const { startWebKit } = require('../tests/drivers/webdriver');
+const { startSession } = require('../tests/drivers/session');
 
-async function inWebKit(webkit, origin) {
+// run(browser, origin) in `session`, closed after.
+async function inSession(session, run) {
+  try {
+    await run(session.browser, session.origin);
+  } finally {
+    await session.close();
+  }
+}
+
+async function inChromiumSession(chromium) {
+  await inSession(await startSession(startServer, launchBrowser), chromium);
+}
+
+async function inWebKit(webkit) {
   if (!process.env.DISPLAY) {
     console.log('\nWebKitGTK: left out (no display; run under tests/drivers/with-xvfb.sh)');
     return;
   }
-  let wk;
+  let session;
   try {
-    wk = await startWebKit();
+    session = await startSession(startServer, startWebKit);
   } catch (e) {
     console.log('\nWebKitGTK: left out (' + e.message.split('\n')[0] + ')');
     return;
   }
-  try {
-    await webkit(wk, origin);
-  } finally {
-    await wk.close();
-  }
-}
-
-async function withServer(run) {
-  const { server, origin } = await startServer();
-  try {
-    await run(origin);
-  } finally {
-    server.close();
-  }
-}
-
-async function inChromiumAt(origin, chromium) {
-  const browser = await launchBrowser();
-  try {
-    await chromium(browser, origin);
-  } finally {
-    await browser.close();
-  }
+  await inSession(session, webkit);
 }
 
 function reportFailure(running) {
@@ -53,16 +46,16 @@ function reportFailure(running) {
 // chromium(browser, origin) against a page server, both closed after; a
 // failure is printed and makes the exit status 1.
 function inChromium(chromium) {
-  reportFailure(withServer((origin) => inChromiumAt(origin, chromium)));
+  reportFailure(inChromiumSession(chromium));
 }
 
-// chromium(browser, origin) and webkit(driver, origin) run against one page
-// server; with no webkit, Chromium alone.
+// chromium(browser, origin), then webkit(driver, origin); with no webkit,
+// Chromium alone.
 function inBothEngines(chromium, webkit) {
-  reportFailure(withServer(async (origin) => {
-    await inChromiumAt(origin, chromium);
-    if (webkit) await inWebKit(webkit, origin);
-  }));
+  reportFailure((async () => {
+    await inChromiumSession(chromium);
+    if (webkit) await inWebKit(webkit);
+  })());
 }
 
 module.exports = { inChromium, inBothEngines };

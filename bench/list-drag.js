@@ -1,6 +1,7 @@
 'use strict';
 // Drag reordering of the note list in headless Chromium, with 1,000 and
-// 10,000 rows (notes as in list-render.js, none in the trash).
+// 10,000 notes (bench-notes.js, none in the trash); the list draws the rows
+// in view.
 //
 // Measured, inside the page:
 //   - one drawn drag frame: the animation-frame callback of the drag (it
@@ -130,8 +131,8 @@ async function openWith(browser, origin, notes) {
   page.on('pageerror', (e) => errors.push(String(e)));
   // 10,000 notes of 2 KB take a while to load on a busy machine.
   await page.goto(origin + '/index.html', { timeout: 180000 });
-  await eventually(() => page.evaluate((n) => document.querySelectorAll('#fileList .file-item').length === n, notes.length),
-    'the rows', 180000);
+  await eventually(() => page.evaluate(() => !!(window.__notepad && document.querySelector('#fileList .file-item'))),
+    'the list', 180000);
 
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   return { context, page };

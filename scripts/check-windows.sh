@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows host with mingw-w64 on Debian 12 and runs its
 # checks under Wine (what they cover: README, "Windows host"). ctest runs it
-# as host.windows_shell, with the Brotli sources the test set-up fetched.
+# as host.windows_shell, with the Brotli sources the test set-up fetched;
+# the test set-up builds the tree before (the test build's target
+# windows_host runs this with --build-only), so that ctest finds it up to
+# date and only runs the checks.
+#
+#   bash scripts/check-windows.sh [--build-only]
 #
 # Needs g++-mingw-w64-x86-64-posix, wine64, xvfb, xauth, googletest, libbrotli-dev, nlohmann-json3-dev and cmake
 # (bash scripts/test.sh installs them all, as root). Brotli's sources for the Windows
 # decoder: NP_BROTLI_SOURCE, else fetched once with apt-get source into the
 # build folder (scripts/fetch-brotli-source.sh).
 set -euo pipefail
+case "${1:-}" in
+  "") checks=yes ;;
+  --build-only) checks=no ;;
+  *) echo "usage: bash scripts/check-windows.sh [--build-only]" >&2; exit 2 ;;
+esac
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${NP_WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
@@ -29,6 +39,7 @@ cmake -S "$ROOT" -B "$BUILD" "${TOOLCHAIN[@]}" \
   -DNP_EMBED_ASSETS="$DEPS/embed_assets" -DNP_BROTLI_SOURCE="$BROTLI_SOURCE" \
   -DNP_GTEST_SOURCE="${NP_GTEST_SOURCE:-/usr/src/googletest/googletest}" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
+[[ $checks == yes ]] || exit 0
 
 WINE64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver)"

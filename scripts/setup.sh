@@ -31,6 +31,15 @@ configure_and_build() {
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
+# The cross-compiled Windows host, a build of many minutes, made before the
+# tests (after the main build, which it would slow down beside it), so that
+# ctest only runs its checks; not where its suite is left out.
+build_windows_host() {
+  if ! grep -q '^host\.windows_shell ' "$BUILD_DIR/left-out-suites.txt"; then
+    cmake --build "$BUILD_DIR" --target windows_host
+  fi
+}
+
 case "${NP_SETUP:-run}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
@@ -41,9 +50,11 @@ case "${NP_SETUP:-run}" in
     install_node
     brotli_source="$(bash "$ROOT/scripts/fetch-brotli-source.sh" "$BUILD_DIR/deps")"
     configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=OFF -DNP_WINDOWS_BROTLI_SOURCE="$brotli_source"
+    build_windows_host
     ;;
   partial)
     configure_and_build -DBUILD_TESTING=ON -DNP_PARTIAL_TESTS=ON
+    build_windows_host
     ;;
   *)
     echo "unknown NP_SETUP: $NP_SETUP" >&2

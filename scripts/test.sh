@@ -17,6 +17,7 @@ case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
   *) export LC_ALL=C.UTF-8 ;;
 esac
 NP_SETUP=$NP_SETUP source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+setup_seconds=$SECONDS
 cd "$BUILD_DIR"
 status=0
 ctest --output-on-failure -j2 || status=$?
@@ -24,4 +25,5 @@ if [[ -s left-out-suites.txt ]]; then
   echo "Partial run: these suites were left out:"
   sed 's/^/  /' left-out-suites.txt
 fi
+echo "Time: $SECONDS s in all: $setup_seconds s set-up and build, $((SECONDS - setup_seconds)) s tests (ctest)"
 exit "$status"

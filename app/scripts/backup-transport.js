@@ -9,7 +9,7 @@ const EXT_CAT_FILE = 'notepad_categories.json';
 const EXT_DELETED_FILE = 'notepad_deleted.json';
 const EXT_WRITE_DELAY_MS = 600;
 // Steady saves still reach the backup at least this often.
-const EXT_WRITE_MAX_WAIT_MS = 2000;
+const EXT_WRITE_MAX_WAIT_MS = 5000;
 const EXT_WARN_MS = 4000;
 const PERMISSION_POLL_MS = 400;
 const PERMISSION_POLL_LIMIT = 50;
@@ -42,6 +42,28 @@ let npDeletionsChangesWritten = 0;
 // The page's own backup writes not yet answered, and what waits for them.
 let npWritesInFlight = 0;
 let npAfterOwnWrites = [];
+// The desktop's notes-file writes, one after another: the last one asked
+// for, and whether it has been answered.
+let npNotesWrites = Promise.resolve();
+let npNotesWriteAnswered = true;
+// The desktop host keeps the notes file's list between writes and takes
+// only what changed: the records written and the ids deleted since the
+// last write, onto the list it holds ("held"), or the whole list in its
+// place ("whole"). Whole when the host's list may not be the page's as
+// last written: the first write, after a failed one, after a move of the
+// backup, after a read of the file (the host then holds what it read)
+// until the merge finds the file holding the page's notes.
+const NOTES_UPDATE_COMMAND = 'update_backup_notes';
+const NOTES_CHANGES_CONSUMER = 'backup';
+// What the host answers a held update when it holds no list for the folder.
+const NO_NOTES_HELD = 'no notes held for this backup folder';
+let npHostHoldsNotes = false;
+// The first update onto a list the host holds carries the list's order:
+// a file read may hold the notes in another.
+let npOrderToSend = true;
+// Reads of the notes file sent: a write answered after a later read was
+// sent does not leave the host holding the page's list.
+let npNotesReads = 0;
 
 function npAndroidDocs() {
   const docs = window.AndroidDocs;
@@ -115,8 +137,8 @@ function npErrorText(e) {
 }
 
 // Settles with whether the host wrote the file; a failure is told, never thrown.
-function npSaveToDownloads(host, data, name) {
-  return npInvoke(host, 'save_to_downloads', { data: data, name: name }).then(() => {
+function npHostWrote(written) {
+  return written.then(() => {
     npDesktopWarnArmed = true;
     return true;
   }, (e) => {
@@ -128,15 +150,69 @@ function npSaveToDownloads(host, data, name) {
   });
 }
 
+function npSaveToDownloads(host, data, name) {
+  return npHostWrote(npInvoke(host, 'save_to_downloads', { data: data, name: name }));
+}
+
 // The notes file on the desktop, unless it already holds the list as it is.
-function npWriteNotesToDownloads(host, text) {
+// `listText` gives the list's whole text, made once per flush for both
+// hosts and only if one needs it. The writes go in the order they were
+// asked for, each sending what changed up to its turn.
+function npWriteNotesToDownloads(host, listText) {
+  if (npNotesChanges === npNotesChangesWritten) return null;
+  const asked = npNotesChanges;
+  const send = () => npSendNotes(host, npNotesChanges === asked ? listText : notesText);
+  // With none unanswered it goes at once, before the categories file's.
+  const written = npNotesWriteAnswered ? Promise.resolve(send()) : npNotesWrites.then(send);
+  npNotesWrites = written;
+  npNotesWriteAnswered = false;
+  written.then(() => {
+    if (npNotesWrites === written) npNotesWriteAnswered = true;
+  });
+  return written;
+}
+
+// One write of the notes file: the changes since the last one when the
+// host holds the list, else the whole list. Changes of a failed write are
+// sent again by the next, whole.
+function npSendNotes(host, listText) {
   const changes = npNotesChanges;
   if (changes === npNotesChangesWritten) return null;
   const times = noteTimesNow();
-  return npSaveToDownloads(host, text(), EXT_DATA_FILE).then((ok) => {
-    if (!ok) return;
+  const taken = takeNoteChanges(NOTES_CHANGES_CONSUMER);
+  const reads = npNotesReads;
+  const sent = npHostHoldsNotes ? npUpdateHeldNotes(host, taken) : npUpdateWholeNotes(host, listText());
+  return npHostWrote(sent).then((ok) => {
+    npHostHoldsNotes = ok && reads === npNotesReads;
+    if (!ok) {
+      putBackNoteChanges(NOTES_CHANGES_CONSUMER, taken);
+      return;
+    }
     npNotesChangesWritten = changes;
     recordWrittenTimes(times);
+  });
+}
+
+// A host that holds no list for its folder (it was restarted, or the
+// folder changed under it) is sent the whole list at once.
+function npUpdateHeldNotes(host, taken) {
+  const args = {
+    written: '[' + taken.written.map(noteJson).join(',') + ']',
+    deleted: JSON.stringify(taken.deleted),
+    order: taken.orderChanged || npOrderToSend ? JSON.stringify(files.map((f) => f.id)) : '',
+    base: 'held',
+  };
+  return npInvoke(host, NOTES_UPDATE_COMMAND, args).then(() => {
+    npOrderToSend = false;
+  }, (e) => {
+    if (npErrorText(e) !== NO_NOTES_HELD) throw e;
+    return npUpdateWholeNotes(host, notesText());
+  });
+}
+
+function npUpdateWholeNotes(host, text) {
+  return npInvoke(host, NOTES_UPDATE_COMMAND, { written: text, deleted: '[]', order: '', base: 'whole' }).then(() => {
+    npOrderToSend = true;
   });
 }
 
@@ -224,9 +300,19 @@ function npStartupReadAnswered() {
 }
 
 // The desktop's notes file holds the list as it is: not written again
-// until the list changes.
+// until the list changes, and then only with what changed since now (the
+// host holds the file as it read it; notes a merge took from it are in it).
 function npBackupHoldsNotes() {
   npNotesChangesWritten = npNotesChanges;
+  npHostHoldsNotes = true;
+  npOrderToSend = true;
+  takeNoteChanges(NOTES_CHANGES_CONSUMER);
+}
+
+// The host holds the notes file as it reads it now, not the page's list.
+function npHostReadsNotes() {
+  npNotesReads += 1;
+  npHostHoldsNotes = false;
 }
 
 // The categories or deletions file lacks what the page holds.
@@ -245,6 +331,7 @@ function npBackupLacksDeletions() {
 function npBackupMoved() {
   npNotesChangesWritten = -1;
   npCategoriesChangesWritten = -1;
+  npHostHoldsNotes = false;
 }
 
 function npSaveExternal() {
@@ -290,6 +377,7 @@ function npLoadExternalFile(name, cb, localText) {
     cb(null);
     return;
   }
+  if (name === EXT_DATA_FILE) npHostReadsNotes();
   npInvoke(host, 'load_from_downloads', { name: name }).then((text) => {
     if (localText && typeof text === 'string' && text === localText()) {
       cb(BACKUP_SAME_AS_LOCAL);

@@ -7,11 +7,13 @@ const DRAG_EDGE_STEP = 10;
 
 // The one drag of the page: `pendingId` is the note whose row a long press
 // made ready; `source` is that row, `frame` the requested animation frame and
-// `point` the newest pointer position it will draw.
+// `point` the newest pointer position it will draw. The drop gap stands
+// before the row of note `before` (null: after the last row), `gapHeight`
+// high with its margins.
 function freshDragState() {
   return {
     active: false, pendingId: null, clone: null, placeholder: null, offsetX: 0, offsetY: 0,
-    source: null, frame: 0, point: null,
+    source: null, frame: 0, point: null, before: null, gapHeight: 0,
   };
 }
 
@@ -45,7 +47,11 @@ function beginRowDrag(row, point) {
   gap.className = 'drag-placeholder';
   gap.style.height = rect.height + 'px';
   fileList.insertBefore(gap, row.parentNode === fileList ? row : null);
+  const gapStyle = getComputedStyle(gap);
+  dragState.gapHeight = rect.height + parseFloat(gapStyle.marginTop) + parseFloat(gapStyle.marginBottom);
   dragState.placeholder = gap;
+  dragState.before = dragState.pendingId;
+  drawListWindow();
 
   // The copy looks like the row it lifts: check box and selection included.
   const clone = row.cloneNode(true);
@@ -81,40 +87,22 @@ function drawRowDragFrame() {
 }
 
 // Returns whether the list scrolled. Everything is measured before anything
-// is moved, so a frame forces no layout of its own.
+// is moved, so a frame forces no layout of its own; the window is drawn
+// anew only when the gap moves.
 function drawRowDrag(point) {
   const clone = dragState.clone;
   if (!clone) return false;
-  const ref = dropReference(point.y);
+  const before = listDropBefore(point.y);
   const scrollTo = edgeScrollTarget(point.y);
-  const gap = dragState.placeholder;
-  if (gap.parentNode !== fileList || gap.nextSibling !== ref) fileList.insertBefore(gap, ref);
+  if (before !== dragState.before) {
+    dragState.before = before;
+    drawListWindow();
+  }
   clone.style.left = (point.x - dragState.offsetX) + 'px';
   clone.style.top = (point.y - dragState.offsetY) + 'px';
   if (scrollTo === null) return false;
   fileList.scrollTop = scrollTo;
   return true;
-}
-
-// The first row whose middle lies below y, other than the dragged one, or
-// null. The list's children lie top to bottom, so their middles rise with
-// their index and a binary search finds the place; group titles and the gap
-// itself are passed over to the next row.
-function dropReference(y) {
-  const items = fileList.children;
-  let lo = 0;
-  let hi = items.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    const r = items[mid].getBoundingClientRect();
-    if (y < r.top + r.height / 2) hi = mid;
-    else lo = mid + 1;
-  }
-  for (let i = lo; i < items.length; i++) {
-    const el = items[i];
-    if (el !== dragState.source && el.classList.contains('file-item')) return el;
-  }
-  return null;
 }
 
 // Where the list scrolls to with the pointer at y: a step up or down inside
@@ -139,10 +127,11 @@ function droppedOrder() {
     seen.add(id);
     ids.push(id);
   };
-  for (let el = fileList.firstElementChild; el; el = el.nextElementSibling) {
-    if (el === dragState.placeholder) take(dragged);
-    else if (el.classList.contains('file-item') && el.dataset.id !== dragged) take(el.dataset.id);
-  }
+  shownItems.forEach(function (item) {
+    if (isGroupTitle(item)) return;
+    if (item.id === dragState.before) take(dragged);
+    if (item.id !== dragged) take(item.id);
+  });
   take(dragged);
   return ids;
 }

@@ -36,20 +36,18 @@ function cleanContentHTML() {
 // names the remedy where the caller knows one) and kept in the editor so
 // that the next write can try again. A body as it is stored already is not
 // written again: `updated` keeps the time of the last real change, and a
-// large collection is not rewritten for nothing. The list is redrawn when
-// the body decides what it shows: the name of an untitled note, or a body
-// search.
+// large collection is not rewritten for nothing. The note's row follows:
+// the body names an untitled note, and a body search may list it or not.
 function writeBody(id, tooLarge) {
   const f = findFile(id);
   const content = cleanContentHTML();
   if (content === f.content) return;
-  const nameBefore = displayName(f);
   try {
     updateFile(id, { content: content });
   } catch (e) {
     failureToast(tooLarge || '内容过大，可能无法保存');
   }
-  if (displayName(f) !== nameBefore || (searchKeyword.trim() && settings.mode === 'simple')) renderFileList();
+  refreshListedNote(id);
 }
 
 function writeCurrentBody(tooLarge) {
@@ -185,7 +183,7 @@ function placeCaretAtPoint(x, y) {
 titleInput.addEventListener('input', function () {
   if (!getCurrentFile()) return;
   updateFile(currentFileId, { title: titleInput.value });
-  renderFileList();
+  refreshListedNote(currentFileId);
 });
 
 titleInput.addEventListener('click', function () { enterEditFromTitle('click'); });

@@ -1,11 +1,11 @@
 // Roving focus: a group of items (the note list, a row of tiles, a menu) is
 // one Tab stop. Exactly one item carries tabindex 0, the others -1; the
-// arrow keys, Home and End move the focus (and the stop) among the items,
-// Enter and Space act on the focused one. Items are looked up when a key
-// arrives, so a group whose items are rebuilt needs no new wiring, only
-// `placeRovingStop` after the rebuild.
+// arrow keys, Home and End (or the group's own walk) move the focus (and
+// the stop) among the items, Enter and Space act on the focused one. Items
+// are looked up when a key arrives, so a group whose items are rebuilt
+// needs no new wiring, only `placeRovingStop` after the rebuild.
 
-// Per group element: { items, keys, activate, stop }.
+// Per group element: { items, keys, walk, activate, preferredStop, stop }.
 const rovingGroups = new Map();
 
 // Which arrows move: 'vertical' (Up and Down, as in a list box) or 'both'
@@ -17,11 +17,14 @@ const ROVING_KEYS = {
 
 // `options`: items() → the items in order; keys: a key of ROVING_KEYS;
 // activate(item, e) for Enter and Space; preferredStop(items) → the item
-// that should hold the stop when the group does not have the focus.
+// that should hold the stop when the group does not have the focus;
+// walk(item, e) → the item a key moves to from `item` (null: the key is
+// not the group's), for a group whose items are not all in the page.
 function makeRoving(group, options) {
   const state = {
     items: options.items,
     keys: ROVING_KEYS[options.keys || 'both'],
+    walk: options.walk || null,
     activate: options.activate,
     preferredStop: options.preferredStop || null,
     stop: null,
@@ -102,7 +105,7 @@ function onRovingKey(group, state, e) {
     return;
   }
   if (e.shiftKey) return;
-  const next = rovingTarget(items, at, e, state.keys[e.key]);
+  const next = state.walk ? state.walk(items[at], e) : rovingTarget(items, at, e, state.keys[e.key]);
   if (!next) return;
   e.preventDefault();
   focusRovingItem(group, next);

@@ -1,10 +1,12 @@
 // The note list from the keyboard: one Tab stop (a list box with a roving
-// focus, keyboard-nav.js). Up and Down move, Home and End jump, Enter and
-// Space act as a tap (open the note, or toggle it while selecting), the
-// context-menu key or Shift+F10 starts selecting with the row, Delete
-// deletes after a question, Alt+Up and Alt+Down move the note a place, as a
-// drag does. Renders replace rows; the focus stays on the
-// same note's row, or, when that note has gone, on the row now in its place.
+// focus, keyboard-nav.js). Up and Down move, Home and End jump, Page Up and
+// Page Down move by a screenful, each over the whole list, drawn or not:
+// the row walked to is scrolled into view. Enter and Space act as a tap
+// (open the note, or toggle it while selecting), the context-menu key or
+// Shift+F10 starts selecting with the row, Delete deletes after a
+// question, Alt+Up and Alt+Down move the note a place, as a drag does.
+// Renders replace rows; the focus stays on the same note's row, or, when
+// that note has gone, on the row now in its place.
 
 const ROW_SELECTOR = '.file-item';
 
@@ -12,35 +14,60 @@ function listItems() {
   return fileList.querySelectorAll(ROW_SELECTOR);
 }
 
-// The row showing note `id`, when the list shows it.
-function listRowOf(id) {
-  if (id == null) return null;
-  const row = listRows.get(id);
-  return row && row.el.parentNode === fileList ? row.el : null;
-}
-
-// Where the focus is in the list before a render: { id, index }, or null.
+// Where the focus is in the list before a render: { id, pos } (its place
+// among the rows, from 1), or null.
 function listFocusBeforeRender() {
-  const active = document.activeElement;
-  if (!active || !fileList.contains(active)) return null;
-  const row = active.closest(ROW_SELECTOR);
-  if (!row) return null;
-  return { id: row.dataset.id, index: Array.prototype.indexOf.call(listItems(), row) };
+  const at = focusedItemIndex();
+  return at < 0 ? null : { id: shownItems[at].id, pos: rowPosition(at) };
 }
 
-// After a render: the Tab stop goes to the row that had the focus, else to
-// the open note's row, else to the first row; a focus the render took away
-// comes back to that row.
-function placeListFocus(before) {
-  let row = before ? listRowOf(before.id) : null;
-  if (before && !row) {
-    const items = listItems();
-    row = items[Math.min(before.index, items.length - 1)] || null;
-  }
-  row = row || listRowOf(currentFileId) || fileList.querySelector(ROW_SELECTOR);
-  moveRovingStop(fileList, row);
-  fileList.setAttribute('aria-multiselectable', selectionMode ? 'true' : 'false');
-  if (before && row && document.activeElement !== row) row.focus();
+// The item index of the row that takes the focus after a render: the same
+// note's, else the row now in its place; -1 for none.
+function listFocusIndexAfter(before) {
+  const at = shownIndex(before.id);
+  if (at >= 0 || !shownRowCount) return at;
+  return rowItemIndex(Math.min(before.pos, shownRowCount));
+}
+
+// A focus the render took away comes back to the row at `at`.
+function restoreListFocus(at) {
+  const row = drawnRow.get(at);
+  if (row && document.activeElement !== row) row.focus({ preventScroll: true });
+}
+
+// After every drawing: the Tab stop is the focused row, else the open
+// note's row, else the first row drawn.
+function placeListStop() {
+  const focused = drawnRow.get(focusedItemIndex());
+  const row = focused || drawnRow.get(shownIndex(currentFileId)) || fileList.querySelector(ROW_SELECTOR);
+  moveRovingStop(fileList, row || null);
+  const multi = selectionMode ? 'true' : 'false';
+  if (fileList.getAttribute('aria-multiselectable') !== multi) fileList.setAttribute('aria-multiselectable', multi);
+}
+
+// Rows moved over by Page Up and Page Down: a screenful less one.
+function listPageRows() {
+  return Math.max(1, Math.floor(listView().height / listGeometry().row) - 1);
+}
+
+const WALK_STEPS = {
+  ArrowUp: function (pos) { return pos - 1; },
+  ArrowDown: function (pos) { return pos + 1; },
+  Home: function () { return 1; },
+  End: function () { return shownRowCount; },
+  PageUp: function (pos) { return pos - listPageRows(); },
+  PageDown: function (pos) { return pos + listPageRows(); },
+};
+
+// The row a walking key goes to from `row`, scrolled into view and drawn.
+function walkList(row, e) {
+  const step = WALK_STEPS[e.key];
+  const at = drawnAt.get(row);
+  if (!step || at === undefined) return null;
+  const pos = Math.min(shownRowCount, Math.max(1, step(rowPosition(at))));
+  const to = rowItemIndex(pos);
+  revealListItem(to);
+  return drawnRow.get(to) || null;
 }
 
 // Delete: the selection while selecting, else the focused note. The batch
@@ -59,28 +86,32 @@ function isMenuKey(e) {
   return e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey);
 }
 
-// Rows in one group of the list: pinned notes stay above the rest (the
+// Notes in one group of the list: pinned notes stay above the rest (the
 // trash has no groups), so a move across the border would change nothing.
 function inOneListGroup(a, b) {
   if (inTrashView()) return true;
-  return !!findFile(a.dataset.id).pinned === !!findFile(b.dataset.id).pinned;
+  return !!a.pinned === !!b.pinned;
 }
 
 // The note of `row` one place up (-1) or down (1) among the listed ones,
-// stored as the drop of a drag there would store it; not while a search
-// narrows the list.
+// stored as the drop of a drag there would store it, and kept in view; not
+// while a search narrows the list.
 function moveListedNote(row, step) {
-  if (searchKeyword.trim()) return;
-  const rows = Array.from(listItems());
-  const at = rows.indexOf(row);
-  const other = rows[at + step];
-  if (!other || !inOneListGroup(row, other)) return;
-  const ids = rows.map(function (r) { return r.dataset.id; });
-  ids[at] = other.dataset.id;
-  ids[at + step] = row.dataset.id;
+  const at = drawnAt.get(row);
+  if (searchKeyword.trim() || at === undefined) return;
+  const pos = rowPosition(at) + step;
+  if (pos < 1 || pos > shownRowCount) return;
+  const note = shownItems[at];
+  const other = shownItems[rowItemIndex(pos)];
+  if (!inOneListGroup(note, other)) return;
+  const ids = shownItems.filter(function (item) { return !isGroupTitle(item); }).map(function (f) { return f.id; });
+  ids[pos - 1 - step] = other.id;
+  ids[pos - 1] = note.id;
   replaceFiles(reorderedFiles(ids));
-  stampMoved(row.dataset.id);
+  stampMoved(note.id);
   notesChanged();
+  const moved = shownIndex(note.id);
+  if (moved >= 0) revealListItem(moved);
 }
 
 const MOVE_KEYS = { ArrowUp: -1, ArrowDown: 1 };
@@ -105,7 +136,7 @@ function onListKey(e) {
 
 makeRoving(fileList, {
   items: listItems,
-  keys: 'vertical',
+  walk: walkList,
   activate: function (row) { tapRow(row.dataset.id); },
 });
 fileList.addEventListener('keydown', onListKey);

@@ -47,14 +47,14 @@ std::string invalid_message_text() {
 }
 
 MessageOutcome handle_message(std::string_view message, const DownloadsFolder& downloads,
-                              BackupFileStamps* own_writes) {
+                              BackupSession* session) {
   const auto call = json::parse(message);
   if (!call || !call->is_object()) return answer_text("null", Reply::failure(invalid_message_text()));
   const auto id = call->find("id");
   if (id == call->end() || !id->is_number()) return answer_text("null", Reply::failure(invalid_message_text()));
   const std::string_view name = text_of(*call, "name");
   if (const auto* keys = window_command_keys(name)) return window_call(id->dump(), name, *keys, arguments_of(*call));
-  return answer_text(id->dump(), run_command(name, arguments_of(*call), downloads, own_writes));
+  return answer_text(id->dump(), run_command(name, arguments_of(*call), downloads, session));
 }
 
 void deliver_outcome(MessageOutcome outcome, const WindowHandlers& handlers,
@@ -67,9 +67,9 @@ void deliver_outcome(MessageOutcome outcome, const WindowHandlers& handlers,
 }
 
 CommandQueue::Job message_job(std::string_view message, std::shared_ptr<const void> owner,
-                              DownloadsFolder downloads, std::shared_ptr<BackupFileStamps> own_writes) {
-  return [message, owner = std::move(owner), downloads = std::move(downloads), own_writes = std::move(own_writes)] {
-    return handle_message(message, downloads, own_writes.get());
+                              DownloadsFolder downloads, std::shared_ptr<BackupSession> session) {
+  return [message, owner = std::move(owner), downloads = std::move(downloads), session = std::move(session)] {
+    return handle_message(message, downloads, session.get());
   };
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "backup_commands.h"
+#include "backup_session.h"
 #include "command_queue.h"
 #include "reply.h"
 #include "window_commands.h"
@@ -23,9 +24,10 @@ namespace notepad {
 // back as a window call; any other command runs in `downloads` and gives
 // the answer text. A message that is not a call is answered with id null,
 // which no call has.
-// `own_writes`, when given, hears of each file a save replaced.
+// `session`, when given, is what the backup commands keep between calls
+// (core/command_table.h).
 MessageOutcome handle_message(std::string_view message, const DownloadsFolder& downloads,
-                              BackupFileStamps* own_writes = nullptr);
+                              BackupSession* session = nullptr);
 
 // handle_message as a job for the command queue's worker. The caller looks
 // the Downloads folder up on its own thread, as the platform's lookup need
@@ -33,7 +35,7 @@ MessageOutcome handle_message(std::string_view message, const DownloadsFolder& d
 // the job has run: a backup runs to tens of megabytes, and a copy on the
 // shell's thread holds up the window.
 CommandQueue::Job message_job(std::string_view message, std::shared_ptr<const void> owner,
-                              DownloadsFolder downloads, std::shared_ptr<BackupFileStamps> own_writes = nullptr);
+                              DownloadsFolder downloads, std::shared_ptr<BackupSession> session = nullptr);
 
 // The shell's side, on its thread, with what the worker made of a message:
 // posts the answer text at once, or carries out the window call and posts

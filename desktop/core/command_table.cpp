@@ -3,11 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "backup_notes_command.h"
+
 namespace notepad {
 namespace {
 
 using Values = std::vector<std::string_view>;  // the arguments' text, in key order
-using Handler = Reply (*)(const Values& values, const DownloadsFolder& downloads, BackupFileStamps* own_writes);
+using Handler = Reply (*)(const Values& values, const DownloadsFolder& downloads, BackupSession& session);
 
 struct Command {
   std::string_view name;
@@ -15,12 +17,16 @@ struct Command {
   Handler run;
 };
 
-const std::array<Command, 2>& commands() {
-  static const std::array<Command, 2> table{{
+const std::array<Command, 3>& commands() {
+  static const std::array<Command, 3> table{{
       {"save_to_downloads", {"data", "name"},
-       [](const Values& v, const DownloadsFolder& d, BackupFileStamps* w) { return save_to_downloads(v[0], v[1], d, w); }},
+       [](const Values& v, const DownloadsFolder& d, BackupSession& s) { return save_forgetting_notes(v[0], v[1], d, s); }},
       {"load_from_downloads", {"name"},
-       [](const Values& v, const DownloadsFolder& d, BackupFileStamps*) { return load_from_downloads(v[0], d); }},
+       [](const Values& v, const DownloadsFolder& d, BackupSession& s) { return load_holding_notes(v[0], d, s); }},
+      {kUpdateNotesCommand, {"written", "deleted", "order", "base"},
+       [](const Values& v, const DownloadsFolder& d, BackupSession& s) {
+         return update_backup_notes(v[0], v[1], v[2], v[3], d, s);
+       }},
   }};
   return table;
 }
@@ -48,12 +54,14 @@ std::variant<Values, Reply> check_arguments(std::string_view command, const std:
 }
 
 Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads,
-                  BackupFileStamps* own_writes) {
+                  BackupSession* session) {
   for (const Command& command : commands()) {
     if (command.name != name) continue;
     auto checked = check_arguments(name, command.keys, args);
     if (const Reply* error = std::get_if<Reply>(&checked)) return *error;
-    return command.run(std::get<Values>(checked), downloads, own_writes);
+    // Without a session of the caller's, what the command keeps ends with it.
+    BackupSession scratch;
+    return command.run(std::get<Values>(checked), downloads, session ? *session : scratch);
   }
   return Reply::failure(command_not_found_text(name));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup_commands.h"
+#include "backup_session.h"
 #include "reply.h"
 
 namespace notepad {
@@ -33,9 +34,10 @@ std::variant<std::vector<std::string_view>, Reply> check_arguments(std::string_v
 // Runs the command `name` with its arguments and gives its reply. An unknown
 // name, or an argument that is missing or not a string (checked in the
 // command's key order), is answered with the error and runs nothing.
-// `own_writes`, when given, hears of each file a save replaced.
+// `session`, when given, hears of each file a save replaced and keeps the
+// notes file's list between calls.
 Reply run_command(std::string_view name, const ArgumentLookup& args, const DownloadsFolder& downloads,
-                  BackupFileStamps* own_writes = nullptr);
+                  BackupSession* session = nullptr);
 
 std::string command_not_found_text(std::string_view name);
 std::string argument_error_text(std::string_view command, std::string_view key);

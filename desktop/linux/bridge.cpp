@@ -17,7 +17,7 @@ struct Bridge {
   WebKitWebView* view;                // weak: null once the view is gone
   BackupFolderLookup backup_folder;
   WindowHandlers window_commands;
-  std::shared_ptr<BackupFileStamps> stamps;
+  std::shared_ptr<BackupSession> backup;
   MainLoopQueue commands;
 };
 
@@ -65,7 +65,7 @@ CommandQueue::Job prepare(const Bridge* bridge, JSCValue* message) {
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   return message_job(std::string_view(data ? data : "", size), std::shared_ptr<const void>(bytes, g_bytes_unref),
-                     bridge->backup_folder(), bridge->stamps);
+                     bridge->backup_folder(), bridge->backup);
 }
 
 // Only the page itself may call the host. WebKitGTK does not say which
@@ -95,7 +95,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 Bridge* install_bridge(WebKitWebView* view, BackupFolderLookup backup_folder) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   auto* bridge = new Bridge{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), view, std::move(backup_folder), {},
-                            std::make_shared<BackupFileStamps>(), {}};
+                            std::make_shared<BackupSession>(), {}};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&bridge->view));
   const std::string source = bridge_script(kConnect);
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -113,7 +113,7 @@ void set_window_command(Bridge* bridge, std::string name, WindowHandler handler)
 }
 
 std::shared_ptr<BackupFileStamps> backup_stamps(const Bridge* bridge) {
-  return bridge->stamps;
+  return {bridge->backup, &bridge->backup->own_writes};
 }
 
 void run_after_commands(Bridge* bridge, CommandQueue::Job job, CommandQueue::Answer done) {

@@ -140,6 +140,21 @@ TEST_F(BridgeMessages, AJobRunsOnWhatItTookWhenMade) {
   EXPECT_EQ(moved.entries(), 0u);
 }
 
+// The jobs of one bridge share what the backup commands keep: a page's
+// update of the notes applies to the list its earlier message wrote.
+TEST_F(BridgeMessages, JobsKeepTheNotesListBetweenMessages) {
+  auto session = std::make_shared<BackupSession>();
+  const auto run = [&](std::string text) {
+    auto message = std::make_shared<std::string>(std::move(text));
+    return std::get<std::string>(message_job(*message, message, downloads.path(), session)());
+  };
+  run(R"({"id":1,"name":"update_backup_notes","args":{"written":"[{\"id\":\"a\"}]","deleted":"[]","order":"","base":"whole"}})");
+  const std::string answer =
+      run(R"({"id":2,"name":"update_backup_notes","args":{"written":"[{\"id\":\"b\"}]","deleted":"[]","order":"","base":"held"}})");
+  EXPECT_NE(answer.find("\"ok\":true"), std::string::npos) << answer;
+  EXPECT_EQ(downloads.read("notepad_data.json"), R"([{"id":"b"},{"id":"a"}])");
+}
+
 TEST(Json, QuotedTextParsesBackToItself) {
   const std::string cases[] = {"", "plain", "\"\\/\b\f\n\r\t", std::string("\0\x01\x1f\x7f", 4), "青禾记事 \xF0\x9F\x93\x9D",
                                "\u2028\u2029"};

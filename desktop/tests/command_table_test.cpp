@@ -32,13 +32,18 @@ class CommandTable : public ::testing::Test {
 Argument text(std::string_view value) { return {Kind::string, value}; }
 const Argument kNumber{Kind::not_string, {}};
 
-TEST_F(CommandTable, RoutesBothCommands) {
+TEST_F(CommandTable, RoutesTheCommands) {
   const Reply saved = call("save_to_downloads", {{"data", text("[]")}, {"name", text("notepad_categories.json")}});
   ASSERT_TRUE(saved.ok) << saved.value;
   EXPECT_EQ(saved.value, (downloads.path() / "notepad_categories.json").string());
   const Reply loaded = call("load_from_downloads", {{"name", text("notepad_categories.json")}});
   ASSERT_TRUE(loaded.ok);
   EXPECT_EQ(loaded.value, "[]");
+  const Reply updated = call("update_backup_notes", {{"written", text(R"([{"id":"a"}])")}, {"deleted", text("[]")},
+                                                     {"order", text("")}, {"base", text("whole")}});
+  ASSERT_TRUE(updated.ok) << updated.value;
+  EXPECT_EQ(updated.value, (downloads.path() / "notepad_data.json").string());
+  EXPECT_EQ(downloads.read("notepad_data.json"), R"([{"id":"a"}])");
 }
 
 struct ArgumentCase {
@@ -56,6 +61,10 @@ TEST_F(CommandTable, MissingOrNonStringArgumentsFailBeforeTheCommandRuns) {
       {"save_to_downloads", {{"data", text("x")}, {"name", kNumber}}, "name"},
       {"load_from_downloads", {}, "name"},
       {"load_from_downloads", {{"name", kNumber}}, "name"},
+      {"update_backup_notes", {}, "written"},  // then deleted, order, base
+      {"update_backup_notes", {{"written", text("[]")}, {"deleted", kNumber}}, "deleted"},
+      {"update_backup_notes", {{"written", text("[]")}, {"deleted", text("[]")}, {"base", text("held")}}, "order"},
+      {"update_backup_notes", {{"written", text("[]")}, {"deleted", text("[]")}, {"order", text("")}}, "base"},
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.named_key);

@@ -3,6 +3,7 @@
 # table and the POSIX permission cases of the commands stay Linux's.)
 set(NP_PORTABLE_CORE_TESTS
   backup_folder_test.cpp
+  backup_notes_test.cpp
   bridge_messages_test.cpp
   close_sequence_test.cpp
   command_queue_test.cpp

@@ -72,7 +72,7 @@ void WebBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (const auto answer = read_flush_report(*message)) return flushed_(*answer);
   // Every message goes through the queue, a refused one too, so that the
   // answers keep the order of the calls.
-  queue_->enqueue(message_job(*message, message, backup_folder_(), stamps_), [this](MessageOutcome outcome) {
+  queue_->enqueue(message_job(*message, message, backup_folder_(), backup_), [this](MessageOutcome outcome) {
     deliver_outcome(std::move(outcome), window_commands_, [this](const std::string& answer) { post(answer); });
   });
 }

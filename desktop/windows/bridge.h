@@ -13,6 +13,7 @@
 #include "com_callback.h"
 #include "core/backup_commands.h"
 #include "core/backup_file_stamps.h"
+#include "core/backup_session.h"
 #include "core/close_sequence.h"
 #include "core/command_queue.h"
 #include "core/window_commands.h"
@@ -44,7 +45,7 @@ class WebBridge {
   void set_window_command(std::string name, WindowHandler handler);
   // The backup files as the bridge's saves wrote them, to tell another
   // writer's change from the host's own.
-  const std::shared_ptr<BackupFileStamps>& backup_stamps() const { return stamps_; }
+  std::shared_ptr<BackupFileStamps> backup_stamps() const { return {backup_, &backup_->own_writes}; }
   // Runs `job` on the commands' worker behind every command queued before
   // it; `done` hears what it gave, on the window's thread.
   void run_after_commands(CommandQueue::Job job, CommandQueue::Answer done);
@@ -61,7 +62,8 @@ class WebBridge {
   BackupFolderLookup backup_folder_;
   std::function<void(FlushAnswer)> flushed_;
   WindowHandlers window_commands_;
-  std::shared_ptr<BackupFileStamps> stamps_ = std::make_shared<BackupFileStamps>();
+  // What the backup commands keep between calls.
+  std::shared_ptr<BackupSession> backup_ = std::make_shared<BackupSession>();
   std::optional<CommandQueue> queue_;
 };
 

@@ -1,12 +1,16 @@
 'use strict';
 // Shared set-up for page tests: a loopback server for the assembled page,
-// headless Chromium, and a fake host bridge whose Downloads folder lives on
-// the Node side so it survives page reloads.
+// headless Chromium, one of each per test file (session.js), whose cases
+// take turns on one page (case-pages.js), and the fake bridges of the hosts
+// (fake-host.js).
 
 const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { useSession } = require('./session');
+const { casePages, openInOwnContext } = require('./case-pages');
+const { createFakeHost, createFakeAndroid, readAndroid } = require('./fake-host');
 
 const PAGE_PATH = process.env.NP_PAGE || path.join(__dirname, '..', '..', 'build', 'app', 'index.html');
 const CHROMIUM = process.env.NP_CHROMIUM || '/usr/bin/chromium';
@@ -48,165 +52,17 @@ function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
 }
 
-// The fake desktop host: records every invoke and keeps the Downloads folder.
-// `reject` maps a command name to the error string it should fail with;
-// `hold` maps a command name to a promise its answer waits for (a slow host).
-// `backupFolder` is where the backup commands work, `downloads` the files
-// there (`folders` keeps each folder's); `chooseFolder` is what its folder
-// chooser picks (null: closed without a choice).
-const FAKE_DOWNLOADS = '/fake/Downloads';
-function createFakeHost() {
-  const downloads = new Map();
-  return { downloads, calls: [], reject: {}, hold: {}, folders: new Map([[FAKE_DOWNLOADS, downloads]]),
-    backupFolder: { folder: FAKE_DOWNLOADS, isDefault: true }, chooseFolder: null };
-}
-
-function moveBackupFolder(host, folder) {
-  host.backupFolder = { folder: folder, isDefault: folder === FAKE_DOWNLOADS };
-  if (!host.folders.has(folder)) host.folders.set(folder, new Map());
-  host.downloads = host.folders.get(folder);
-}
-
-function runFolderCommand(host, name) {
-  if (name === 'choose_backup_folder') {
-    if (host.chooseFolder === null) return { ok: false, value: '未选择文件夹' };
-    moveBackupFolder(host, host.chooseFolder);
-  } else if (name === 'reset_backup_folder') {
-    moveBackupFolder(host, FAKE_DOWNLOADS);
-  }
-  return { ok: true, value: JSON.stringify(host.backupFolder) };
-}
-
-function runHostCommand(host, name, args) {
-  if (Object.prototype.hasOwnProperty.call(host.reject, name)) {
-    return { ok: false, value: host.reject[name] };
-  }
-  if (name === 'save_to_downloads') {
-    host.downloads.set(args.name, args.data);
-    return { ok: true, value: '/fake/Downloads/' + args.name };
-  }
-  if (name === 'load_from_downloads') {
-    if (!host.downloads.has(args.name)) return { ok: false, value: 'No such file or directory (os error 2)' };
-    return { ok: true, value: host.downloads.get(args.name) };
-  }
-  if (['backup_folder', 'choose_backup_folder', 'reset_backup_folder'].includes(name)) return runFolderCommand(host, name);
-  return { ok: false, value: `command ${name} not found` };
-}
-
-// Like the real host, commands run in order of arrival; a hold delays only
-// the delivery of the answer.
-async function answerHost(host, name, args) {
-  host.calls.push({ name, args, at: Date.now() });
-  const answer = runHostCommand(host, name, args);
-  if (host.hold && host.hold[name]) await host.hold[name];
-  return answer;
-}
-
-async function installFakeHost(context, host) {
-  await context.exposeBinding('__fakeHostInvoke', (_source, name, args) => answerHost(host, name, args));
-  await context.addInitScript(() => {
-    const invoke = (name, args) => window.__fakeHostInvoke(name, args || {})
-      .then((r) => (r.ok ? r.value : Promise.reject(r.value)));
-    Object.defineProperty(window, '__notepadHost', { value: Object.freeze({ invoke }), writable: false });
-  });
-}
-
-// The fake Android bridge. Its calls are synchronous, so it lives in the page;
-// its state (documents, permission, call log) is kept in sessionStorage so it
-// survives reloads of the same page. Read it with readAndroid(page).
-// options.documents: file name -> text already in the Documents folder.
-// options.permission: whether storage permission is granted (default true).
-// options.saveError: every save fails with this error text.
-// options.saveThrows: every save throws this message.
-function createFakeAndroid(options = {}) {
-  return {
-    documents: options.documents || {},
-    permission: options.permission !== false,
-    saveError: options.saveError || null,
-    saveThrows: options.saveThrows || null,
-  };
-}
-
-function fakeAndroidScript(initial) {
-  const KEY = '__fakeAndroidDocs';
-  const load = () => JSON.parse(sessionStorage.getItem(KEY));
-  const store = (state) => sessionStorage.setItem(KEY, JSON.stringify(state));
-  if (!sessionStorage.getItem(KEY)) store(Object.assign({ calls: [] }, initial));
-  const record = (name, args) => {
-    const state = load();
-    state.calls.push({ name, args, at: Date.now() });
-    store(state);
-    return state;
-  };
-  const fromB64 = (b64) => new TextDecoder().decode(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
-  window.AndroidDocs = {
-    saveDataFile(name, b64) {
-      const state = record('saveDataFile', [name]);
-      if (state.saveThrows) throw new Error(state.saveThrows);
-      if (!state.permission) return JSON.stringify({ ok: false, needPermission: true });
-      if (state.saveError) return JSON.stringify({ ok: false, error: state.saveError });
-      state.documents[name] = fromB64(b64);
-      store(state);
-      return JSON.stringify({ ok: true });
-    },
-    readDataFile(name) {
-      const state = record('readDataFile', [name]);
-      if (!Object.prototype.hasOwnProperty.call(state.documents, name)) return JSON.stringify({ ok: false });
-      return JSON.stringify({ ok: true, content: state.documents[name] });
-    },
-    isStoragePermissionGranted() {
-      return load().permission;
-    },
-    requestStoragePermission() {
-      record('requestStoragePermission', []);
-    },
-    saveToDocuments() {
-      record('saveToDocuments', Array.from(arguments));
-      return JSON.stringify({ ok: true });
-    },
-  };
-  // Test controls, not part of the bridge.
-  window.__fakeAndroid = {
-    grant() {
-      const state = load();
-      state.permission = true;
-      store(state);
-    },
-    state: load,
-  };
-}
-
-function readAndroid(page) {
-  return page.evaluate(() => window.__fakeAndroid.state());
-}
-
 // Opens the page in a fresh browser context.
 // options.storage: local-storage entries (key -> string) written before the page loads.
 // options.host: a fake host from createFakeHost(), or null for a plain browser.
 // options.android: a fake Android bridge from createFakeAndroid().
+// options.initScript: a script for every document, before the page's own.
 // options.beforeLoad: async (page) => ..., run before the first navigation
 //   (for example page.clock.install() or page.clock.setFixedTime(t)).
-// options.colorScheme: 'light' | 'dark'.
-async function openApp(browser, origin, options = {}) {
-  const context = await browser.newContext({
-    viewport: options.viewport || { width: 1100, height: 740 },
-    colorScheme: options.colorScheme || 'light',
-  });
-  if (options.host) await installFakeHost(context, options.host);
-  if (options.android) await context.addInitScript(fakeAndroidScript, options.android);
-  if (options.initScript) await context.addInitScript(options.initScript);
-  const page = await context.newPage();
-  if (options.beforeLoad) await options.beforeLoad(page);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
-  if (options.storage) {
-    await page.goto(origin + '/blank');
-    await page.evaluate((entries) => {
-      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-    }, options.storage);
-  }
-  await page.goto(origin + '/index.html');
-  return { context, page, errors };
+// options.viewport: { width, height }; options.colorScheme: 'light' | 'dark'.
+// Resolves to { context, page, errors } (errors: the page's uncaught errors).
+function openApp(browser, origin, options = {}) {
+  return openInOwnContext(browser, origin, options);
 }
 
 // Runs page script files from app/scripts in a closure of their own on an
@@ -238,23 +94,24 @@ function waitInPage(page, fn, arg, what = 'the page', timeoutMs = 5000) {
   return eventually(() => page.evaluate(fn, arg), what, timeoutMs);
 }
 
-// One server and one browser per test file.
+// One server and one browser per test file, whichever of its suites ask;
+// `open(options)` opens the page as openApp does, but on the file's shared
+// page when the case allows (see case-pages.js).
+const pagesOfBrowser = new WeakMap();
 function useApp(t) {
-  const env = {};
-  t.before(async () => {
-    Object.assign(env, await startServer());
-    env.browser = await launchBrowser();
-  });
-  t.after(async () => {
-    if (env.browser) await env.browser.close();
-    if (env.server) env.server.close();
-  });
-  env.open = (options) => openApp(env.browser, env.origin, options);
+  const env = useSession(t, startServer, launchBrowser);
+  const pages = () => {
+    if (!pagesOfBrowser.has(env.browser)) pagesOfBrowser.set(env.browser, casePages(env.browser, env.origin));
+    return pagesOfBrowser.get(env.browser);
+  };
+  t.beforeEach(() => pages().testStarted());
+  t.afterEach(() => pages().testEnded());
+  env.open = (options) => pages().open(options);
   return env;
 }
 
 // The page opener the shared case tables take (tests/drivers/webdriver.js
-// has the WebKitGTK one): a fresh page over the given local storage.
+// has the WebKitGTK one): the page loaded afresh over the given local storage.
 function chromiumOpener(app) {
   return async function open(storage) {
     const { page, context } = await app.open({ storage });

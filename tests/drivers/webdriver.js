@@ -7,6 +7,9 @@ const http = require('node:http');
 const net = require('node:net');
 const { spawn } = require('node:child_process');
 const { startServer } = require('./harness');
+const { useSession } = require('./session');
+const { resetStorage } = require('./reset-storage');
+const { pageStarted } = require('./page-started');
 
 const WEBDRIVER = process.env.NP_WEBKIT_WEBDRIVER || 'WebKitWebDriver';
 const MINIBROWSER = process.env.NP_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -189,31 +192,15 @@ async function settle(b) {
 }
 
 // A test file's browser session and the page opener the shared case tables
-// take: each case starts from a fresh page over fresh local storage.
+// take: each case loads the page afresh over fresh storage.
 function useWebKit(test) {
-  const env = {};
-  test.before(async () => {
-    Object.assign(env, await startServer());
-    env.browser = await startWebKit();
-  });
-  test.after(async () => {
-    if (env.browser) await env.browser.close();
-    if (env.server) env.server.close();
-  });
+  const env = useSession(test, startServer, startWebKit);
   return async function open(storage) {
     const b = env.browser;
     await b.goto(env.origin + '/blank');
-    await b.evaluate((entries) => {
-      localStorage.clear();
-      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-      // The notes' database goes too: a case starts from what it stored alone.
-      return new Promise((resolve, reject) => {
-        const request = indexedDB.deleteDatabase('notepad');
-        request.onsuccess = () => resolve();
-        request.onerror = () => reject(request.error);
-      });
-    }, storage);
+    await b.evaluate(resetStorage, { local: storage });
     await b.goto(env.origin + '/index.html');
+    await pageStarted(b);
     return {
       engine: 'webkitgtk',
       evaluate: (fn, arg) => b.evaluate(fn, arg),

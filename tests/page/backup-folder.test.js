@@ -5,6 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost } = require('../drivers/harness');
 const { note, openPage, eventually } = require('./fixture');
+const { writtenFile } = require('../drivers/fake-backup-notes');
 
 const DATA = 'notepad_data.json';
 const CATS = 'notepad_categories.json';
@@ -26,7 +27,7 @@ function click(page, id) {
 }
 
 function savedNames(host, since) {
-  return host.calls.slice(since).filter((c) => c.name === 'save_to_downloads').map((c) => c.args.name);
+  return host.calls.slice(since).map(writtenFile).filter((name) => name !== null);
 }
 
 // Opens over one note with the start-up write done.

@@ -11,6 +11,7 @@ const {
 } = require('./fixture');
 const { chooseFilter, openDropdown, rightClick, toastText } = require('./sidebar-fixture');
 const { enterEdit } = require('./editor-fixture');
+const { fileWrites } = require('../drivers/fake-backup-notes');
 
 const DATA = 'notepad_data.json';
 const DELETED = 'notepad_deleted.json';
@@ -28,7 +29,7 @@ const versions = (list) => list.map((f) => [f.id, Math.max(f.updated || 0, f.tra
 const deletedIds = (text) => JSON.parse(text || '[]').map((e) => e.id).sort();
 
 function saves(host, name) {
-  return host.calls.filter((c) => c.name === 'save_to_downloads' && c.args.name === name);
+  return fileWrites(host, name);
 }
 
 function loads(host, name) {
@@ -213,7 +214,7 @@ test.describe('the backup changed under the running page', () => {
     // The page's own write, held by the host: a change told meanwhile is
     // read only after it, and the write itself reads nothing.
     let release;
-    host.hold.save_to_downloads = new Promise((r) => { release = r; });
+    host.hold.update_backup_notes = new Promise((r) => { release = r; });
     await page.$eval('#newFileBtn', (el) => el.click());
     await page.clock.runFor(600);
     await eventually(() => saves(host, DATA).length === 1, 'own write sent');
@@ -222,7 +223,7 @@ test.describe('the backup changed under the running page', () => {
     await page.clock.runFor(1000);
     await new Promise((r) => setTimeout(r, 100));
     assert.strictEqual(loads(host, DATA).length, 1, 'no read during the write');
-    delete host.hold.save_to_downloads;
+    delete host.hold.update_backup_notes;
     release();
     await eventually(async () => (await storedNotes(page)).some((f) => f.id === 'n2'), 'merged after the write');
     assert.strictEqual(loads(host, DATA).length, 2);

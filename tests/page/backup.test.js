@@ -6,6 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost, createFakeAndroid, readAndroid } = require('../drivers/harness');
 const { NOTES_KEY, CATEGORIES_KEY, note, openPage, stopClock, storedText, storedNotes, eventually } = require('./fixture');
+const { fileWrites, writtenFile, sentNotes } = require('../drivers/fake-backup-notes');
 
 const DATA = 'notepad_data.json';
 const CATS = 'notepad_categories.json';
@@ -13,7 +14,15 @@ const CATS = 'notepad_categories.json';
 const BEFORE_RESTORE_KEY = NOTES_KEY + '_before_restore';
 
 function saves(host, name) {
-  return host.calls.filter((c) => c.name === 'save_to_downloads' && (!name || c.args.name === name));
+  return fileWrites(host, name);
+}
+
+// Every write of the backup fails with `error`, or none when it is null.
+function refuseWrites(host, error) {
+  for (const command of ['save_to_downloads', 'update_backup_notes']) {
+    if (error === null) delete host.reject[command];
+    else host.reject[command] = error;
+  }
 }
 
 // Lets the page's pending bridge calls reach the Node side. The page's own
@@ -67,7 +76,7 @@ test.describe('desktop backup', () => {
     await eventually(() => saves(host).length === 2, 'both writes');
     assert.deepStrictEqual(JSON.parse(host.downloads.get(DATA)), list);
     assert.strictEqual(host.downloads.get(CATS), '[]');
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA, CATS]);
+    assert.deepStrictEqual(saves(host).map(writtenFile), [DATA, CATS]);
     assert.deepStrictEqual(errors, []);
   });
 
@@ -139,34 +148,35 @@ test.describe('desktop backup', () => {
     await eventually(() => saves(host).length === 1, 'debounced write');
     await page.clock.runFor(2000);
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA], 'the categories did not change');
+    assert.deepStrictEqual(saves(host).map(writtenFile), [DATA], 'the categories did not change');
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 11);
   });
 
-  test('steady saves reach the backup at least every two seconds', async () => {
+  test('steady saves reach the backup at least every five seconds', async () => {
     const { host, page } = await openPastStartupWrite(app);
     // A save every 300 ms never leaves the 600 ms pause the debounce waits for.
-    for (let i = 0; i < 7; i += 1) {
+    for (let i = 0; i < 17; i += 1) {
       await domClick(page, '#newFileBtn');
       await page.clock.runFor(300);
     }
     await settle(page);
-    assert.deepStrictEqual(saves(host, DATA).map((c) => JSON.parse(c.args.data).length), [8]);
+    assert.strictEqual(saves(host, DATA).length, 1);
+    assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 18);
   });
 
   test('a flush with nothing new writes nothing; a refused notes write is tried again', async () => {
     const { host, page } = await openPastStartupWrite(app);
     await page.evaluate(() => window.__notepad.flush());
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), []);
-    host.reject.save_to_downloads = 'disk full';
+    assert.deepStrictEqual(saves(host).map(writtenFile), []);
+    refuseWrites(host, 'disk full');
     await domClick(page, '#newFileBtn');
     await page.evaluate(() => window.__notepad.flush());
-    delete host.reject.save_to_downloads;
+    refuseWrites(host, null);
     host.calls.length = 0;
     await page.evaluate(() => window.__notepad.flush());
     await settle(page);
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [DATA]);
+    assert.deepStrictEqual(saves(host).map(writtenFile), [DATA]);
     assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 2);
   });
 
@@ -181,13 +191,13 @@ test.describe('desktop backup', () => {
     await settle(page);
     // A category made is logged beside the deletions, so that a removal of
     // the same name on another machine before it does not take it.
-    assert.deepStrictEqual(saves(host).map((c) => c.args.name), [CATS, 'notepad_deleted.json', DATA]);
+    assert.deepStrictEqual(saves(host).map(writtenFile), [CATS, 'notepad_deleted.json', DATA]);
     assert.strictEqual(host.downloads.get(CATS), '["Work"]');
     assert.deepStrictEqual(JSON.parse(host.downloads.get('notepad_deleted.json')).map((e) => [e.category, 'addedAt' in e]),
       [['Work', true]]);
   });
 
-  test('the list\'s text is built once per save and backup, from local storage or the database', async () => {
+  test('the backup builds none of the list\'s text for a change the host holds, and the whole text once otherwise', async () => {
     // Counts how often the page turns one note's title into JSON: once for
     // each build of the whole list.
     const countTitleBuilds = () => {
@@ -210,8 +220,15 @@ test.describe('desktop backup', () => {
       await domClick(page, '#newFileBtn');
       await page.evaluate(() => window.__notepad.flush());
       await settle(page);
-      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 1, Object.keys(storage)[0]);
+      const label = Object.keys(storage)[0];
+      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 0, label);
       assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 3);
+      host.heldNotes = null;
+      await domClick(page, '#newFileBtn');
+      await page.evaluate(() => window.__notepad.flush());
+      await settle(page);
+      assert.strictEqual(await page.evaluate(() => window.__titleBuilds), 1, label + ', sent whole');
+      assert.strictEqual(JSON.parse(host.downloads.get(DATA)).length, 4);
       await context.close();
     }
   });
@@ -224,18 +241,24 @@ test.describe('desktop backup', () => {
     await domClick(page, '#newFileBtn');
     await page.evaluate(() => window.__notepad.flush());
     host.calls.length = 0;
-    // A large body, then a small one at once: the large text takes longer to read back.
-    await page.evaluate(async (big) => {
+    // A large body, then a small one while the large one's write is unanswered.
+    let release;
+    host.hold.update_backup_notes = new Promise((r) => { release = r; });
+    const edit = (html) => page.evaluate((h) => {
       const editor = document.getElementById('contentEditor');
-      const flushes = ['<div>' + big + '</div>', '<div>small</div>'].map((html) => {
-        editor.innerHTML = html;
-        editor.dispatchEvent(new InputEvent('input'));
-        return window.__notepad.flush();
-      });
-      await Promise.all(flushes);
-    }, 'x'.repeat(8e6));
+      editor.innerHTML = h;
+      editor.dispatchEvent(new InputEvent('input'));
+      window.__flushed = window.__notepad.flush();
+    }, html);
+    await edit('<div>' + 'x'.repeat(8e6) + '</div>');
+    await eventually(() => saves(host, DATA).length === 1, 'the large write sent');
+    await edit('<div>small</div>');
+    await settle(page);
+    assert.strictEqual(saves(host, DATA).length, 1, 'the next write waits for the answer');
+    release();
+    await page.evaluate(() => window.__flushed);
     const longest = (text) => Math.max(...JSON.parse(text).map((f) => f.content.length));
-    assert.deepStrictEqual(saves(host, DATA).map((c) => longest(c.args.data)), [8e6 + 11, 16]);
+    assert.deepStrictEqual(saves(host, DATA).map((c) => longest(sentNotes(c))), [8e6 + 11, 16]);
     assert.strictEqual(longest(host.downloads.get(DATA)), 16);
   });
 
@@ -389,12 +412,12 @@ test.describe('desktop backup', () => {
       return page.textContent('#toast');
     };
     const told = '备份位置中的备份无法写入：Permission denied (os error 13)（数据仅存本地）';
-    host.reject.save_to_downloads = 'Permission denied (os error 13)';
+    refuseWrites(host, 'Permission denied (os error 13)');
     assert.strictEqual(await flushAndReadToast(), told);
     assert.strictEqual(await flushAndReadToast(), '', 'not told at every write');
-    delete host.reject.save_to_downloads;
+    refuseWrites(host, null);
     assert.strictEqual(await flushAndReadToast(), '');
-    host.reject.save_to_downloads = 'Permission denied (os error 13)';
+    refuseWrites(host, 'Permission denied (os error 13)');
     await page.click('#newFileBtn');
     assert.strictEqual(await flushAndReadToast(), told, 'told again after a success');
   });

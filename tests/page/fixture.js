@@ -16,6 +16,17 @@ const CATEGORIES_KEY = 'notepad_categories_v1';
 const DELETED_KEY = 'notepad_deleted_v1';
 const EXCHANGED_KEY = 'notepad_exchanged_v1';
 
+// Deterministic pseudo-random numbers in [0, 1) from `seed`, so a random
+// sequence of steps replays.
+function seededRandom(seed) {
+  return function () {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
 // A stored note record; `fields` replace or add to the defaults.
 function note(id, fields = {}) {
   return { id, name: '', title: id.toUpperCase(), content: '', updated: 1, category: '', trashed: false, ...fields };
@@ -129,6 +140,6 @@ function answerDialogs(page, answers) {
 }
 
 module.exports = {
-  NOTES_KEY, SETTINGS_KEY, CATEGORIES_KEY, DELETED_KEY, EXCHANGED_KEY, note, storage, openPage, pauseClock, stopClock, storedText, storedNotes, storedNote,
+  NOTES_KEY, SETTINGS_KEY, CATEGORIES_KEY, DELETED_KEY, EXCHANGED_KEY, seededRandom, note, storage, openPage, pauseClock, stopClock, storedText, storedNotes, storedNote,
   editorHtml, imageFailed, answerDialogs, eventually, waitInPage,
 };

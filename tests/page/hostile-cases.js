@@ -14,6 +14,8 @@ const http = require('node:http');
 const fs = require('node:fs');
 const assert = require('node:assert');
 const { PAGE_PATH } = require('../drivers/harness');
+const { useSession } = require('../drivers/session');
+const { resetStorage } = require('../drivers/reset-storage');
 const { note, storage, storedNotes, imageFailed, eventually } = require('./fixture');
 
 const PWN = 'window.__pwned=1';
@@ -215,43 +217,31 @@ function pasteFlavours({ flavours, dropped }) {
 // ---- The tests -----------------------------------------------------------
 
 function defineHostileTests(test, start) {
-  const env = {};
-  test.before(async () => {
-    Object.assign(env, await startHostileServer());
-    env.b = await start();
-  });
-  test.after(async () => {
-    if (env.b) await env.b.close();
-    if (env.server) env.server.close();
-  });
+  const env = useSession(test, startHostileServer, start);
 
-  const until = (fn, arg, what) => eventually(() => env.b.evaluate(fn, arg), what, 30000);
+  const until = (fn, arg, what) => eventually(() => env.browser.evaluate(fn, arg), what, 30000);
 
   // Loads the page over the given local storage and Android documents.
   async function open(stored, documents = {}) {
     env.state.documents = documents;
     env.state.beacons = [];
-    await env.b.goto(env.origin + '/blank');
-    await env.b.evaluate((entries) => {
-      localStorage.clear();
-      sessionStorage.clear();
-      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-    }, stored);
-    await env.b.goto(env.origin + '/page');
+    await env.browser.goto(env.origin + '/blank');
+    await env.browser.evaluate(resetStorage, { local: stored });
+    await env.browser.goto(env.origin + '/page');
     await until(() => !!window.__notepad, null, 'the page');
   }
 
   // Nothing ran, loaded, navigated or is stored unsafe, after every note
   // was shown in the editor.
   async function assertHarmless(road) {
-    await env.b.evaluate(openEveryNote);
-    await imageFailed(env.b, PROBE);
-    assert.strictEqual(await env.b.evaluate(() => window.__pwned || null), null, road + ': a payload ran');
-    assert.strictEqual(await env.b.evaluate(() => location.pathname), '/page', road + ': the page navigated');
-    assert.strictEqual(await env.b.evaluate(() => ({}).polluted || null), null, road + ': a prototype changed');
+    await env.browser.evaluate(openEveryNote);
+    await imageFailed(env.browser, PROBE);
+    assert.strictEqual(await env.browser.evaluate(() => window.__pwned || null), null, road + ': a payload ran');
+    assert.strictEqual(await env.browser.evaluate(() => location.pathname), '/page', road + ': the page navigated');
+    assert.strictEqual(await env.browser.evaluate(() => ({}).polluted || null), null, road + ': a prototype changed');
     assert.deepStrictEqual(env.state.beacons, [], road + ': something loaded');
-    const stored = await storedNotes(env.b);
-    assert.deepStrictEqual(await env.b.evaluate(findUnsafe, stored), [], road + ': stored unsafe');
+    const stored = await storedNotes(env.browser);
+    assert.deepStrictEqual(await env.browser.evaluate(findUnsafe, stored), [], road + ': stored unsafe');
     return stored;
   }
 
@@ -284,7 +274,7 @@ function defineHostileTests(test, start) {
         { name: 'list.json', text: JSON.stringify({ files: HOSTILE.map(([what, html]) => ({ title: what, content: html })).concat(ODD_RECORDS) }) },
         { name: 'loose.json', text: JSON.stringify(HOSTILE.map(([what, html]) => ({ title: what, html }))) },
       ]);
-      await env.b.evaluate(importFiles, { files, dropped });
+      await env.browser.evaluate(importFiles, { files, dropped });
       const toast = await until(() => /导入/.test(document.getElementById('toast').textContent) && document.getElementById('toast').textContent, null, 'the import toast');
       assert.strictEqual(toast, '成功导入 ' + (HOSTILE.length * 3 + ODD_RECORDS.length) + ' 条记事');
       const stored = await assertHarmless(road);
@@ -302,12 +292,12 @@ function defineHostileTests(test, start) {
     test(road, async () => {
       await open(START);
       await until(() => document.querySelector('.file-item.active'), null, 'the open note');
-      assert.ok(await env.b.evaluate(editOpenNote), 'edit mode');
+      assert.ok(await env.browser.evaluate(editOpenNote), 'edit mode');
       for (const [what, html] of HOSTILE) {
-        assert.strictEqual(await env.b.evaluate(pasteFlavours, { flavours: flavour(html), dropped: !!dropped }), true,
+        assert.strictEqual(await env.browser.evaluate(pasteFlavours, { flavours: flavour(html), dropped: !!dropped }), true,
           what + ': the page took the ' + (dropped ? 'drop' : 'paste'));
       }
-      await eventually(async () => (await storedNotes(env.b))[0].content !== LOCAL.content, 'the pasted note stored', 30000);
+      await eventually(async () => (await storedNotes(env.browser))[0].content !== LOCAL.content, 'the pasted note stored', 30000);
       await assertHarmless(road);
     });
   }
@@ -316,11 +306,11 @@ function defineHostileTests(test, start) {
     const made = { ...LOCAL, id: 'made', content: EDITOR_MADE, updated: 5000 };
     await open(START, { 'notepad_data.json': JSON.stringify([made]) });
     await until(() => document.querySelector('.file-item[data-id="made"]'), null, 'the restored note');
-    assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'restore');
-    await env.b.evaluate(importFiles, { files: [{ name: 'made.json', text: JSON.stringify([{ title: 'm', content: EDITOR_MADE }]) }] });
+    assert.strictEqual((await storedNotes(env.browser))[0].content, EDITOR_MADE, 'restore');
+    await env.browser.evaluate(importFiles, { files: [{ name: 'made.json', text: JSON.stringify([{ title: 'm', content: EDITOR_MADE }]) }] });
     await until(() => /导入/.test(document.getElementById('toast').textContent), null, 'the import toast');
-    assert.strictEqual((await storedNotes(env.b))[0].content, EDITOR_MADE, 'import');
-    assert.strictEqual(await env.b.evaluate(() => document.getElementById('contentEditor').innerHTML), EDITOR_MADE, 'shown');
+    assert.strictEqual((await storedNotes(env.browser))[0].content, EDITOR_MADE, 'import');
+    assert.strictEqual(await env.browser.evaluate(() => document.getElementById('contentEditor').innerHTML), EDITOR_MADE, 'shown');
   });
 }
 

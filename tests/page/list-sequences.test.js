@@ -7,6 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { useApp } = require('../drivers/harness');
 const { note, openSidebar, listed, search, rightClick, chooseFilter } = require('./sidebar-fixture');
+const { seededRandom } = require('./fixture');
 const { enterEdit } = require('./editor-fixture');
 
 const FRUIT = '水果';
@@ -16,15 +17,6 @@ const NOTES = [
   note('e', { title: 'elder', category: FRUIT }), note('f', { title: 'fig' }),
 ];
 const KEYWORDS = ['', 'a', 'an', 'e', 'ch', 'x', 'p'];
-
-function mulberry32(seed) {
-  return function () {
-    seed = (seed + 0x6d2b79f5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // What the list must show for the model's state: rows as { id, name, classes }.
 function expectedRows(state) {
@@ -130,7 +122,7 @@ test.describe('the list after random sequences of list actions', () => {
 
   for (const seed of [1, 2, 3, 4, 5, 6, 7, 8]) {
     test(`seed ${seed}`, async () => {
-      const random = mulberry32(seed);
+      const random = seededRandom(seed);
       const { page, context } = await openSidebar(app, { notes: NOTES, categories: [FRUIT] });
       const state = freshState();
       const names = Object.keys(STEPS);

@@ -73,6 +73,8 @@ test.describe('the batch bar', () => {
       const notes = Array.from({ length: 20 }, (_, i) => note('n' + i));
       const { page, context } = await openSidebar(app, { notes, viewport });
       if (drawer) await page.click('#collapseBtn');
+      // The list draws the rows in view: the last one comes with scrolling.
+      await page.$eval('#fileList', (el) => { el.scrollTop = el.scrollHeight; });
       await rightClick(page, 'n19');
       for (const more of [null, 'n18']) {
         if (more) await page.click(`.file-item[data-id="${more}"]`);
@@ -80,8 +82,8 @@ test.describe('the batch bar', () => {
         const gap = await page.evaluate(() => {
           const list = document.getElementById('fileList');
           list.scrollTop = list.scrollHeight;
-          const rows = list.querySelectorAll('.file-item');
-          return document.getElementById('batchBar').getBoundingClientRect().top - rows[rows.length - 1].getBoundingClientRect().bottom;
+          const last = list.querySelector('.file-item[data-id="n19"]');
+          return document.getElementById('batchBar').getBoundingClientRect().top - last.getBoundingClientRect().bottom;
         });
         assert.ok(gap >= 0, `the last row ends ${-gap} px under the bar's top`);
       }

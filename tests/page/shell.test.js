@@ -4,6 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { useApp, createFakeHost, loadUnits } = require('../drivers/harness');
+const { fileWrites } = require('../drivers/fake-backup-notes');
 const { openPage, stopClock, storedNote, eventually } = require('./fixture');
 
 const NOTES = JSON.stringify([
@@ -162,7 +163,7 @@ test.describe('shell', () => {
         getSelection().addRange(range);
       });
       await page.keyboard.type(' typed');
-      assert.strictEqual(host.calls.filter((c) => c.name === 'save_to_downloads').length, 0);
+      assert.strictEqual(fileWrites(host).length, 0);
 
       await page.evaluate((how) => {
         if (how === 'hide') {
@@ -173,7 +174,7 @@ test.describe('shell', () => {
         }
       }, leave);
       assert.strictEqual((await storedNote(page, 'a')).content, 'alpha typed', leave);
-      await eventually(() => host.calls.filter((c) => c.name === 'save_to_downloads').length === 2, leave + ' backup');
+      await eventually(() => fileWrites(host).length === 2, leave + ' backup');
       assert.strictEqual(JSON.parse(host.downloads.get('notepad_data.json')).find((f) => f.id === 'a').content,
         'alpha typed');
       await context.close();

@@ -308,7 +308,7 @@ test.describe('local persistence', () => {
     await page.click('#newFileBtn');
     await page.waitForSelector('#toast.show');
     assert.strictEqual(await page.textContent('#toast'), '存储空间不足，保存失败');
-    await eventually(() => host.calls.some((c) => c.name === 'save_to_downloads' && JSON.parse(c.args.data).length === 2),
+    await eventually(() => host.downloads.has('notepad_data.json') && JSON.parse(host.downloads.get('notepad_data.json')).length === 2,
       'backup of both notes');
     assert.strictEqual(await stored(page), JSON.stringify([{ id: 'a', title: 'A' }]));
     assert.strictEqual(await stored(page, 'notepad_files_home'), null);

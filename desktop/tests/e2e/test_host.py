@@ -4,6 +4,7 @@ Environment (set by ctest): NP_HOST_EXE, the executable; NP_PROBE_EXE, the same
 shell serving bridge_probe.html.
 """
 
+import json
 import os
 import signal
 import subprocess
@@ -186,6 +187,22 @@ class ClosingLosesNothing(HostTestCase):
                 self.assertIn(text, self.stored_text())
                 self.assertIn(text, self.home.read_download("notepad_data.json"))
         self.restart_and_expect_stored(texts)
+
+    def test_typing_in_one_of_many_notes_keeps_every_note_in_the_backup(self):
+        notes = [{"id": f"f_{i}_many", "name": "", "title": f"note {i}", "content": f"<div>body {i}</div>",
+                  "updated": 1_700_000_000_000 + i, "category": "", "trashed": False} for i in range(300)]
+        self.home.seed_notes(notes)
+        self.home.seed_download("notepad_data.json", json.dumps(notes, ensure_ascii=False, separators=(",", ":")))
+        app = self.start_editing()
+        app.type_text("typed while running")
+        wait_for(lambda: "typed while running" in self.home.read_download("notepad_data.json"),
+                 what="the typed text in the backup before the close")
+        app.type_text(" and before closing")
+        self.close_cleanly(app)
+        backup = json.loads(self.home.read_download("notepad_data.json"))
+        self.assertEqual([note["id"] for note in backup], [note["id"] for note in notes])
+        self.assertIn("typed while running and before closing", backup[0]["content"])
+        self.assertEqual(backup[1:], notes[1:], "the other notes as they were")
 
     def test_a_close_request_with_a_page_question_open_cancels_it_and_keeps_the_note(self):
         self.seed_one_note()
