@@ -13,16 +13,27 @@ const DAY = 86400000;
 const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
 const HISTORY_TOAST = '本机数据库不可用，不再保留历史版本';
 
-// Runs in the page: what the history holds of note `id` (its versions,
-// newest first), and of all notes (pictures stored, the size's tally).
-function readHistoryInPage(id) {
+// Runs in the page: with `ages` (milliseconds before now, oldest first),
+// puts versions of note `id` as the page stores them, bodies "v0", "v1" ...;
+// then resolves with what the history holds of the note (its versions,
+// newest first) and of all notes (pictures stored, the size's tally).
+function historyInPage({ id, ages = [] }) {
   return new Promise((resolve, reject) => {
     const open = indexedDB.open('notepad');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
       const db = open.result;
-      const tx = db.transaction('note_history', 'readonly');
+      const tx = db.transaction('note_history', ages.length ? 'readwrite' : 'readonly');
       const store = tx.objectStore('note_history');
+      const now = Date.now();
+      let bytes = 0;
+      ages.forEach((age, i) => {
+        const content = '<div>v' + i + '</div>';
+        bytes += content.length + 1;
+        store.put({ at: now - age, source: '本机编辑', title: 'A', name: '', content, pictures: [], size: content.length + 1 },
+          ['v', id, now - age]);
+      });
+      if (ages.length) store.put({ bytes, versions: ages.length }, ['size']);
       const versions = store.getAll(IDBKeyRange.bound(['v', id], ['v', id, []]));
       const pictures = store.getAllKeys(IDBKeyRange.bound(['p'], ['p', []]));
       const tally = store.get(['size']);
@@ -39,36 +50,8 @@ function readHistoryInPage(id) {
   });
 }
 
-// Runs in the page: versions of note `id` as the page stores them, one per
-// age (milliseconds before now, oldest first), bodies "v0", "v1" ...
-function seedVersionsInPage({ id, ages }) {
-  return new Promise((resolve, reject) => {
-    const open = indexedDB.open('notepad');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const tx = db.transaction('note_history', 'readwrite');
-      const store = tx.objectStore('note_history');
-      const now = Date.now();
-      let bytes = 0;
-      ages.forEach((age, i) => {
-        const content = '<div>v' + i + '</div>';
-        bytes += content.length + 1;
-        store.put({ at: now - age, source: '本机编辑', title: 'A', name: '', content, pictures: [], size: content.length + 1 },
-          ['v', id, now - age]);
-      });
-      store.put({ bytes, versions: ages.length }, ['size']);
-      tx.oncomplete = () => {
-        db.close();
-        resolve(null);
-      };
-      tx.onerror = () => reject(tx.error);
-    };
-  });
-}
-
 function historyOf(d, id) {
-  return d.evaluate(readHistoryInPage, id);
+  return d.evaluate(historyInPage, { id });
 }
 
 // Waits until note `id` has `count` versions; returns [source, body] of each.
@@ -78,10 +61,6 @@ async function versionsOf(d, id, count) {
     return h.versions.length === count && h;
   }, `${count} versions of ${id}`, 10000);
   return held.versions.map((v) => [v.source, v.content]);
-}
-
-function openNotes(open, notes, settings = {}) {
-  return open(storage({ notes, settings: { autoSelectFirst: true, editEnter: 'editbtn', ...settings } }));
 }
 
 async function typeAtEnd(d, text) {
@@ -272,7 +251,7 @@ function limitCases() {
     run: async (d) => {
       // Distinct times, oldest first.
       const ages = days.map((day, i) => day * DAY + (days.length - i) * 1000);
-      await d.evaluate(seedVersionsInPage, { id: 'a', ages });
+      await d.evaluate(historyInPage, { id: 'a', ages });
       await typeAtEnd(d, 'X');
       await d.click('#editDoneBtn');
       const kept = await eventually(async () => {
@@ -322,27 +301,21 @@ function unavailableCases() {
   }];
 }
 
-function defineNoteHistoryTests(test, open) {
-  const groups = {
-    'edit sessions': sessionCases(),
-    'the dialog and restoring': dialogCases(),
-    'limits': limitCases(),
-    'the database unavailable': unavailableCases(),
-  };
-  for (const [group, cases] of Object.entries(groups)) {
-    test.describe(group, () => {
-      for (const c of cases) {
-        test(c.name, async () => {
-          const d = await openNotes(open, c.notes, c.settings);
-          try {
-            await c.run(d);
-          } finally {
-            await d.close();
-          }
-        });
-      }
-    });
+// Opens the case's notes, the first open in view mode, and runs its steps;
+// closes the page whatever happens.
+async function withNotes(open, c) {
+  const d = await open(storage({ notes: c.notes, settings: { autoSelectFirst: true, editEnter: 'editbtn', ...c.settings } }));
+  try {
+    await c.run(d);
+  } finally {
+    await d.close();
   }
 }
 
-module.exports = { defineNoteHistoryTests, readHistoryInPage, versionsOf, historyOf, typeAtEnd, openHistory, choose, HISTORY_TOAST };
+function defineNoteHistoryTests(test, open) {
+  const groups = [['edit sessions', sessionCases()], ['the dialog and restoring', dialogCases()], ['limits', limitCases()],
+    ['the database unavailable', unavailableCases()]];
+  groups.forEach(([group, cases]) => test.describe(group, () => cases.forEach((c) => test(c.name, () => withNotes(open, c)))));
+}
+
+module.exports = { defineNoteHistoryTests, historyInPage, versionsOf, historyOf, typeAtEnd, openHistory, choose, HISTORY_TOAST };

@@ -1,14 +1,16 @@
 """Two profiles sharing one backup folder, as two machines behind a syncing
-tool: edits made on each, each restarted, and each holds every edit; and a
-copy landing under the running app is merged at once (see
-tests/drivers/hostdriver.py). The second profile's Downloads is the first's."""
+tool: edits made on each, each restarted, and each holds every edit; a
+copy landing under the running app is merged at once; and the version the
+other profile's edit replaced is in the note's history, from where it is
+restored (see tests/drivers/hostdriver.py). The second profile's Downloads
+is the first's."""
 
 import json
 import os
 import shutil
 import unittest
 
-from hostdriver import SETTINGS, SETTINGS_KEY, AppHome, AppTestCase, wait_for
+from hostdriver import SETTINGS, SETTINGS_KEY, X11, AppHome, AppTestCase, wait_for, window_geometry
 
 
 def contents(home):
@@ -85,6 +87,38 @@ class SharedBackupFolder(AppTestCase):
         wait_for(lambda: [n["id"] for n in json.loads(self.first.read_download("notepad_data.json"))] == merged,
                  what="what the copy lacked written back")
         self.close_cleanly(self.app)
+
+    def test_the_version_the_other_profile_replaced_is_in_the_history(self):
+        # The first profile writes the backup and edits nothing; the second
+        # edits that version; the first's next start merges the edit in.
+        self.app = self.launch()
+        self.app.wait_window()
+        wait_for(lambda: self.first.read_download("notepad_data.json"), timeout=30, what="the first backup")
+        self.close_cleanly(self.app)
+        self.run_and_type(self.second, ["<div>one</div>"], "B")
+        self.app = self.launch()
+        self.app.wait_window()
+        self.app.wait_painted()
+        wait_for(lambda: contents(self.first)[0][1] == "<div>oneB</div>", timeout=30, what="the other edit merged")
+        # The history, by its key, with its one version chosen; the focus
+        # on it, then Tab to the text shown, to 关闭 and to 恢复此版本.
+        self.open_history()
+        self.app.press("Tab", "Tab", "Tab", "Return")
+        wait_for(lambda: contents(self.first)[0][1] == "<div>one</div>", what="the replaced version restored")
+        wait_for(lambda: json.loads(self.first.read_download("notepad_data.json"))[0]["content"] == "<div>one</div>",
+                 what="the restored version in the backup")
+        self.close_cleanly(self.app)
+
+    def open_history(self):
+        """Presses the history's key and waits for its dialog to darken the page behind it."""
+        x11 = X11()
+        try:
+            _, _, width, _ = window_geometry(self.app.window)
+            before = sum(x11.colour(self.app.window, width // 2, 4))
+            self.app.press("ctrl+shift+h")
+            wait_for(lambda: sum(x11.colour(self.app.window, width // 2, 4)) < before - 100, what="the history dialog")
+        finally:
+            x11.close()
 
 
 if __name__ == "__main__":
