@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { useApp, chromiumOpener } = require('../drivers/harness');
-const { NOTES_KEY, imageFailed, storedText, waitInPage } = require('./fixture');
+const { imageFailed, storedText, waitInPage } = require('./fixture');
 const { defineHtmlImportTests } = require('./import-html-cases');
 const { defineEncodingImportTests } = require('./import-encoding-cases');
 const { defineDropImportTests } = require('./import-drop-cases');
@@ -28,19 +28,6 @@ async function importFiles(page, files) {
   })));
   await waitInPage(page, () => /导入/.test(document.getElementById('toast').textContent), null, 'the import toast', 120000);
   return page.textContent('#toast');
-}
-
-// The text the page stored under `key` in its database (a Blob's or a string).
-function databaseText(page, key) {
-  return page.evaluate((k) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('notepad');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction('texts').objectStore('texts').get(k);
-      get.onerror = () => reject(get.error);
-      get.onsuccess = () => resolve(get.result instanceof Blob ? get.result.text() : get.result);
-    };
-  }), key);
 }
 
 // The notes made by the last import: stored notes not there before.
@@ -284,8 +271,8 @@ test.describe('hostile and broken files', () => {
   }
 
   // A list past local storage's quota (5 Mi characters in Chromium) is
-  // imported and stored whole, in the database, each note under an id of its
-  // own, the last one listed first. 3,000 notes of 2,000 characters (6 M
+  // imported and stored whole, one database record per note, each under an
+  // id of its own, the last one listed first. 3,000 notes of 2,000 characters (6 M
   // characters of list) pass the quota; the number of notes matters only
   // for the time taken, which bench/import-many.js measures with 100,000.
   test('a list past the local-storage quota is imported and stored whole, each note with its own id', async () => {
@@ -295,7 +282,7 @@ test.describe('hostile and broken files', () => {
     assert.strictEqual(await importFiles(page, [{ name: 'many.json', text: JSON.stringify(list) }]), `成功导入 ${count} 条记事`);
     await page.evaluate(() => window.__notepad.flush());
     assert.strictEqual(await storedText(page), null, 'the list has left local storage');
-    const stored = JSON.parse(await databaseText(page, NOTES_KEY));
+    const stored = await storedNotes(page);
     assert.strictEqual(stored.length, count + 1);
     assert.strictEqual(new Set(stored.map((f) => f.id)).size, count + 1);
     assert.strictEqual(await page.textContent('.file-item .file-name'), 'n' + (count - 1));
