@@ -64,7 +64,8 @@ async function pauseClock(page) {
 // the page has a clock of its own to read).
 async function stopClock(page) {
   await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
+  // Well ahead: the installed clock flows meanwhile, for seconds on a busy machine.
+  await page.clock.pauseAt(Date.now() + 10000);
 }
 
 // A local-storage entry as the page left it (null: none); `target` is a
